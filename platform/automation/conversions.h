@@ -1,0 +1,67 @@
+// Conversions between variant subtypes with the platform's rules, under the current locale:
+// text read as a number or a date, numbers and dates written as text, the coercions that the
+// script functions CInt, CLng, CDbl, CStr, CDate, CBool, ... and every typed parameter use.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "locale.h"
+#include "variant.h"
+
+namespace automation {
+
+// ---- Text read as a number or a date ----------------------------------------------------
+
+// Text as a number: surrounding blanks, a sign (leading, or trailing as the platform allows),
+// the locale's decimal point and thousands separators, an exponent ("1E3", "1.5D-2"),
+// "&H" hexadecimal and "&O" octal (as Integer when they fit 16 bits, else Long). The result is a
+// Double, or an Integer/Long for the hexadecimal and octal forms; nullopt when the text is not a
+// number.
+std::optional<Variant> parseNumber(QStringView text, const Locale& locale = Locale::current());
+// The same text read exactly, for Decimal and Currency targets.
+std::optional<Decimal> parseDecimal(QStringView text, const Locale& locale = Locale::current());
+
+// Text as a date, a time, or both: year/month/day in the locale's order, with or without
+// leading zeros, month names, hours:minutes with or without seconds, AM/PM. Impossible dates
+// (2004/02/30), impossible times (25:00:00) and any text holding "_" are refused (nullopt).
+std::optional<double> parseDate(QStringView text, const Locale& locale = Locale::current());
+
+// ---- Values written as text -----------------------------------------------------------
+
+// The text form of a variant (CStr): Empty gives "", a Boolean "True"/"False", a number its
+// digits with the locale's decimal separator (Double 15 significant digits, Single 7, with the
+// platform's exponent form "1E+16", "1.5E-07"), a date the locale's short date when it has no
+// time, the time alone when it has no date part, else both; Null raises error 94, an object
+// its default member's value, an array error 13.
+QString toText(const Variant& v, const Locale& locale = Locale::current());
+QString numberToText(double v, const Locale& locale = Locale::current());
+QString singleToText(float v, const Locale& locale = Locale::current());
+QString dateToText(double serial, const Locale& locale = Locale::current());
+
+// ---- Coercions (the C* functions) -----------------------------------------------------
+// Each raises error 13 for text that is not a number (or date) and for arrays and objects
+// without a default value, 94 for Null, 6 when the value does not fit. Empty converts to 0,
+// "" or False. Whole-number targets round half to even.
+
+bool toBool(const Variant& v);
+uint8_t toByte(const Variant& v);
+int16_t toInteger(const Variant& v);
+int32_t toLong(const Variant& v);
+float toSingle(const Variant& v);
+double toDouble(const Variant& v);
+Currency toCurrency(const Variant& v);
+Decimal toDecimal(const Variant& v);
+double toDate(const Variant& v);  // serial; numbers are taken as serials
+
+// The value of a variant with its object resolved to the default member (Get), recursively.
+Variant valueOf(const Variant& v);
+
+// VariantChangeType: `v` as the subtype `target`, with the rules above (target String uses
+// toText; Empty stays Empty only for target Empty).
+Variant changeType(const Variant& v, VarType target);
+
+// Round half to even to a whole number (the rule of CInt, CLng and "\" operands).
+double roundHalfEven(double v);
+
+}  // namespace automation

@@ -1,0 +1,132 @@
+// Late binding through member tables, and event delivery.
+#include "object.h"
+
+#include "error.h"
+
+namespace automation {
+
+ClassInfo::ClassInfo(QString name, std::vector<Member> members)
+    : name_(std::move(name)), members_(std::move(members)) {
+    for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
+        index_.insert(members_[i].name.toLower(), i);
+        if (members_[i].isDefault && default_ < 0) default_ = i;
+    }
+}
+
+int ClassInfo::find(QStringView name) const {
+    if (name.isEmpty()) return default_;
+    auto it = index_.constFind(name.toString().toLower());
+    return it == index_.constEnd() ? -1 : it.value();
+}
+
+Object::~Object() = default;
+
+int Object::findMember(QStringView name) const { return classInfo().find(name); }
+
+uint32_t Object::byRefMask(int id) const {
+    const auto& ms = classInfo().members();
+    return id >= 0 && id < static_cast<int>(ms.size()) ? ms[id].byRefMask : 0;
+}
+
+Variant Object::invoke(int id, CallKind kind, Args args) {
+    const auto& ms = classInfo().members();
+    if (id < 0 || id >= static_cast<int>(ms.size())) throw Error(errc::NotSupported);
+    const Member& m = ms[id];
+    CallKind effective = kind;
+    // A method may be read as a value and a property get may be called with arguments: the
+    // platform treats both as the same dispatch.
+    if (!(m.kinds & uint8_t(kind))) {
+        if (kind == CallKind::Method && (m.kinds & uint8_t(CallKind::Get)))
+            effective = CallKind::Get;
+        else if (kind == CallKind::Get && (m.kinds & uint8_t(CallKind::Method)))
+            effective = CallKind::Method;
+        else if (kind == CallKind::Set && (m.kinds & uint8_t(CallKind::Let)))
+            effective = CallKind::Let;
+        else if (kind == CallKind::Let && (m.kinds & uint8_t(CallKind::Set)))
+            effective = CallKind::Set;
+        else
+            throw Error(errc::NotSupported);
+    }
+    if ((effective == CallKind::Let || effective == CallKind::Set) && args.empty())
+        throw Error(errc::WrongNumberOfArguments);
+    return m.call(*this, effective, args);
+}
+
+Variant Object::invoke(QStringView name, CallKind kind, Args args) {
+    int id = findMember(name);
+    if (id < 0) throw Error(errc::NotSupported);
+    return invoke(id, kind, args);
+}
+
+Variant Object::get(QStringView name, std::initializer_list<Variant> args) {
+    std::vector<Variant> a(args);
+    return invoke(name, CallKind::Get, a);
+}
+
+void Object::let(QStringView name, Variant value) {
+    Variant a[1] = {std::move(value)};
+    invoke(name, CallKind::Let, a);
+}
+
+void Object::set(QStringView name, Variant value) {
+    Variant a[1] = {std::move(value)};
+    invoke(name, CallKind::Set, a);
+}
+
+Variant Object::call(QStringView name, std::initializer_list<Variant> args) {
+    std::vector<Variant> a(args);
+    return invoke(name, CallKind::Method, a);
+}
+
+std::unique_ptr<Enumerator> Object::enumerate() { throw Error(errc::NotACollection); }
+
+int Object::connectEvents(EventHandler handler) {
+    int id = nextListener_++;
+    listeners_.emplace_back(id, std::move(handler));
+    return id;
+}
+
+void Object::disconnectEvents(int id) {
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Object::raiseEvent(const QString& name, Args args) {
+    // A listener may disconnect (or the object may lose its last owner) while the event is
+    // being delivered: keep the object alive and walk a snapshot.
+    std::shared_ptr<Object> keep = weak_from_this().lock();
+    auto snapshot = listeners_;
+    for (auto& [id, handler] : snapshot) handler(name, args);
+}
+
+QString typeName(const Variant& v) {
+    switch (v.type()) {
+        case VarType::Empty: return QStringLiteral("Empty");
+        case VarType::Null: return QStringLiteral("Null");
+        case VarType::Integer: return QStringLiteral("Integer");
+        case VarType::Long: return QStringLiteral("Long");
+        case VarType::Single: return QStringLiteral("Single");
+        case VarType::Double: return QStringLiteral("Double");
+        case VarType::Currency: return QStringLiteral("Currency");
+        case VarType::Date: return QStringLiteral("Date");
+        case VarType::String: return QStringLiteral("String");
+        case VarType::Object:
+            return v.objectValue() ? v.objectValue()->typeName() : QStringLiteral("Nothing");
+        case VarType::Error: return QStringLiteral("Error");
+        case VarType::Boolean: return QStringLiteral("Boolean");
+        case VarType::Decimal: return QStringLiteral("Decimal");
+        case VarType::Byte: return QStringLiteral("Byte");
+        case VarType::Array: {
+            VarType e = v.arrayValue() ? v.arrayValue()->elementType() : VarType::Variant;
+            return e == VarType::Byte ? QStringLiteral("Byte()") : QStringLiteral("Variant()");
+        }
+        default: return QStringLiteral("Unknown");
+    }
+}
+
+Object& objectOf(const Variant& v) {
+    if (!v.isObject()) throw Error(errc::ObjectRequired);
+    if (!v.objectValue()) throw Error(errc::ObjectVariableNotSet);
+    return *v.objectValue();
+}
+
+}  // namespace automation

@@ -1,0 +1,146 @@
+// Late binding through member tables, by-reference arguments, events, and reference counting.
+#include <gtest/gtest.h>
+
+#include "automation/error.h"
+#include "automation/object.h"
+
+using namespace automation;
+
+namespace {
+
+class Counter : public Object {
+public:
+    int value = 0;
+    QString label = QStringLiteral("start");
+    ObjectRef child;
+    std::weak_ptr<Object> parent;
+
+    const ClassInfo& classInfo() const override {
+        using M = Members<Counter>;
+        static const ClassInfo info(
+            QStringLiteral("Counter"),
+            {M::property(
+                 QStringLiteral("Value"), [](Counter& c) { return Variant(c.value); },
+                 [](Counter& c, const Variant& v) { c.value = v.longValue(); }, true),
+             M::property(QStringLiteral("Label"), [](Counter& c) { return Variant(c.label); }),
+             M::objectProperty(
+                 QStringLiteral("Child"), [](Counter& c) { return Variant(c.child); },
+                 [](Counter& c, const Variant& v) { c.child = v.objectValue(); }),
+             // Doubles its by-reference argument and returns the old value.
+             M::method(
+                 QStringLiteral("Twice"),
+                 [](Counter&, Args a) {
+                     Variant old = a[0];
+                     a[0] = Variant(a[0].longValue() * 2);
+                     return old;
+                 },
+                 0b1),
+             // An indexed property with get and let: Cell(i) holds i * 10 unless set.
+             M::raw(QStringLiteral("Cell"), CallKind::Get | CallKind::Let,
+                    [](Counter& c, CallKind k, Args a) -> Variant {
+                        if (k == CallKind::Let) {
+                            c.value = a[0].longValue() + a[1].longValue();
+                            return {};
+                        }
+                        return Variant(a[0].longValue() * 10);
+                    }),
+             // Raises Changing(NewValue, Cancel); a listener may cancel by reference.
+             M::method(QStringLiteral("Bump"), [](Counter& c, Args) {
+                 Variant args[2] = {Variant(c.value + 1), Variant(false)};
+                 c.fire(QStringLiteral("Changing"), args);
+                 if (!args[1].boolValue()) c.value = args[0].longValue();
+                 return Variant();
+             })});
+        return info;
+    }
+    void fire(const QString& name, Args a) { raiseEvent(name, a); }
+};
+
+}  // namespace
+
+TEST(Object, MembersAreFoundWithoutRegardToLetterCase) {
+    auto c = std::make_shared<Counter>();
+    c->let(u"VALUE", Variant(41));
+    EXPECT_EQ(c->get(u"value").longValue(), 41);
+    EXPECT_EQ(c->get(u"").longValue(), 41) << "the empty name is the default member";
+    EXPECT_EQ(c->get(u"label").stringValue(), QStringLiteral("start"));
+    EXPECT_EQ(c->typeName(), QStringLiteral("Counter"));
+    EXPECT_EQ(typeName(Variant(ObjectRef(c))), QStringLiteral("Counter"));
+    EXPECT_EQ(typeName(Variant::nothing()), QStringLiteral("Nothing"));
+}
+
+TEST(Object, UnknownMemberAndWrongKindGive438) {
+    auto c = std::make_shared<Counter>();
+    try {
+        c->get(u"NoSuchThing");
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 438);
+    }
+    // Label has no setter.
+    try {
+        c->let(u"Label", Variant("x"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 438);
+    }
+}
+
+TEST(Object, ByReferenceArgumentIsChangedByTheCallee) {
+    auto c = std::make_shared<Counter>();
+    Variant arg(21);
+    Variant result = c->invoke(u"Twice", CallKind::Method, Args(&arg, 1));
+    EXPECT_EQ(result.longValue(), 21);
+    EXPECT_EQ(arg.longValue(), 42);
+    EXPECT_EQ(c->byRefMask(c->findMember(u"twice")), 1u);
+}
+
+TEST(Object, IndexedPropertyGetAndLet) {
+    auto c = std::make_shared<Counter>();
+    EXPECT_EQ(c->get(u"Cell", {Variant(4)}).longValue(), 40);
+    Variant args[2] = {Variant(4), Variant(3)};
+    c->invoke(u"Cell", CallKind::Let, args);
+    EXPECT_EQ(c->value, 7);
+}
+
+TEST(Object, EventHandlerChangesByReferenceArgument) {
+    auto c = std::make_shared<Counter>();
+    QStringList seen;
+    int id = c->connectEvents([&](const QString& name, Args a) {
+        seen << name;
+        a[1] = Variant(true);  // cancel
+    });
+    c->call(u"Bump");
+    EXPECT_EQ(c->value, 0) << "the listener cancelled the change";
+    c->disconnectEvents(id);
+    c->call(u"Bump");
+    EXPECT_EQ(c->value, 1);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Changing")});
+}
+
+TEST(Object, ObjectPropertySetAndWeakBackLink) {
+    auto parent = std::make_shared<Counter>();
+    auto child = std::make_shared<Counter>();
+    parent->set(u"Child", Variant(ObjectRef(child)));
+    child->parent = parent;
+    EXPECT_EQ(parent->get(u"Child").objectValue(), child);
+    std::weak_ptr<Counter> watch = parent;
+    parent.reset();
+    EXPECT_TRUE(watch.expired()) << "a back link must not keep its target alive";
+    EXPECT_TRUE(child->parent.expired());
+}
+
+TEST(Object, ObjectOfDistinguishesNothingFromNonObjects) {
+    try {
+        objectOf(Variant(3));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 424);
+    }
+    try {
+        objectOf(Variant::nothing());
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 91);
+    }
+}
