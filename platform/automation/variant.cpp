@@ -109,7 +109,7 @@ bool Variant::sameAs(const Variant& o) const {
         case VarType::Double:
         case VarType::Date: return u_.d == o.u_.d;
         case VarType::Currency: return u_.i64 == o.u_.i64;
-        case VarType::Decimal: return u_.dec == o.u_.dec && u_.dec.scale() == o.u_.dec.scale();
+        case VarType::Decimal: return u_.dec == o.u_.dec;
         case VarType::String: return u_.str == o.u_.str;
         case VarType::Object: return u_.obj == o.u_.obj;
         case VarType::Array: {
