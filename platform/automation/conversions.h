@@ -17,14 +17,21 @@ namespace automation {
 // the locale's decimal point and thousands separators, an exponent ("1E3", "1.5D-2"),
 // "&H" hexadecimal and "&O" octal (as Integer when they fit 16 bits, else Long). The result is a
 // Double, or an Integer/Long for the hexadecimal and octal forms; nullopt when the text is not a
-// number.
+// number. A number too large for a Double (or "&H" past 32 bits) raises error 6, as the C*
+// functions report it; a check such as IsNumeric takes that as "not a number". Too small for a
+// Double is 0.
 std::optional<Variant> parseNumber(QStringView text, const Locale& locale = Locale::current());
-// The same text read exactly, for Decimal and Currency targets.
+// The same text read exactly, for Decimal and Currency targets: rounded half to even to the
+// digits a Decimal holds; error 6 past its range.
 std::optional<Decimal> parseDecimal(QStringView text, const Locale& locale = Locale::current());
 
 // Text as a date, a time, or both: year/month/day in the locale's order, with or without
 // leading zeros, month names, hours:minutes with or without seconds, AM/PM. Impossible dates
 // (2004/02/30), impossible times (25:00:00) and any text holding "_" are refused (nullopt).
+// Also: 年/月/日 and 時/分/秒 after the numbers, 午前/午後 before or after the time, the time
+// before or after the date, "6/30" in the current year, "2004/6" as its first day, other
+// orders of the three numbers when the locale's gives no date (30/6/2004), two-digit years in
+// the 1930..2029 window. A lone number is not a date; neither is a day name.
 std::optional<double> parseDate(QStringView text, const Locale& locale = Locale::current());
 
 // ---- Values written as text -----------------------------------------------------------
@@ -33,16 +40,17 @@ std::optional<double> parseDate(QStringView text, const Locale& locale = Locale:
 // digits with the locale's decimal separator (Double 15 significant digits, Single 7, with the
 // platform's exponent form "1E+16", "1.5E-07"), a date the locale's short date when it has no
 // time, the time alone when it has no date part, else both; Null raises error 94, an object
-// its default member's value, an array error 13.
+// its default member's value, an array or an Error value error 13.
 QString toText(const Variant& v, const Locale& locale = Locale::current());
 QString numberToText(double v, const Locale& locale = Locale::current());
 QString singleToText(float v, const Locale& locale = Locale::current());
 QString dateToText(double serial, const Locale& locale = Locale::current());
 
 // ---- Coercions (the C* functions) -----------------------------------------------------
-// Each raises error 13 for text that is not a number (or date) and for arrays and objects
-// without a default value, 94 for Null, 6 when the value does not fit. Empty converts to 0,
-// "" or False. Whole-number targets round half to even.
+// Each raises error 13 for text that is not a number (or date) and for arrays, 94 for Null, 6
+// when the value does not fit. Objects convert through their default member (valueOf). Empty
+// converts to 0, "" or False. Whole-number targets round half to even. CDate of a text reads it
+// as a date only ("1" is error 13); of a number takes it as the serial.
 
 bool toBool(const Variant& v);
 uint8_t toByte(const Variant& v);
@@ -54,7 +62,9 @@ Currency toCurrency(const Variant& v);
 Decimal toDecimal(const Variant& v);
 double toDate(const Variant& v);  // serial; numbers are taken as serials
 
-// The value of a variant with its object resolved to the default member (Get), recursively.
+// The value of a variant with its object resolved to the default member (Get), recursively:
+// Nothing raises 91, an object without a default member 438 (as every late-bound call to a
+// missing member does), a chain of defaults that never reaches a value 13.
 Variant valueOf(const Variant& v);
 
 // VariantChangeType: `v` as the subtype `target`, with the rules above (target String uses

@@ -10,7 +10,7 @@ namespace automation {
 Variant opAdd(const Variant& a, const Variant& b);  // numbers add; two texts concatenate
 Variant opSub(const Variant& a, const Variant& b);
 Variant opMul(const Variant& a, const Variant& b);
-Variant opDiv(const Variant& a, const Variant& b);     // "/": Double (or Decimal/Currency)
+Variant opDiv(const Variant& a, const Variant& b);     // "/": Double (Single, Decimal)
 Variant opIntDiv(const Variant& a, const Variant& b);  // "\": operands rounded to whole numbers
 Variant opMod(const Variant& a, const Variant& b);     // "Mod": operands rounded
 Variant opPow(const Variant& a, const Variant& b);     // "^": Double
@@ -24,12 +24,12 @@ Variant opEqv(const Variant& a, const Variant& b);
 Variant opImp(const Variant& a, const Variant& b);
 
 enum class Ordering { Less = -1, Equal = 0, Greater = 1, Null = 2 };
-// Comparison of the relational operators: numbers numerically, texts binary (or without regard
-// to letter case with textCompare), a number is less than any text, a text holding a number is
-// compared as text against a number variable's text only where the platform does; Empty is 0
+// Comparison of the relational operators: numbers numerically (Booleans as -1 and 0, dates as
+// their serials), texts binary by UTF-16 code units (or without regard to letter case with
+// textCompare), a number is less than any text (also a text that holds a number); Empty is 0
 // against numbers and "" against texts; Null in either operand gives Ordering::Null.
 Ordering compare(const Variant& a, const Variant& b, bool textCompare = false);
-// "Is": the same object (both Nothing counts as the same).
+// "Is": the same object (both Nothing counts as the same); error 424 unless both are objects.
 bool sameObject(const Variant& a, const Variant& b);
 
 }  // namespace automation
