@@ -1,0 +1,232 @@
+// The controls of a document: creation by class identifier, names, lifecycle, settings.
+#include "control_container.h"
+
+#include <QWidget>
+
+#include "automation/error.h"
+#include "automation/keyed_collection.h"
+#include "class_registry.h"
+#include "surface.h"
+#include "validation.h"
+#include "values.h"
+
+namespace ui {
+
+using automation::Args;
+using automation::CallKind;
+using automation::Error;
+using automation::ObjectRef;
+using automation::Variant;
+namespace errc = automation::errc;
+
+// The platform's numbers for these two failures of a control collection.
+static constexpr int kNameInUse = 727;
+static constexpr int kControlNotFound = 730;
+
+ControlContainer::ControlContainer(QWidget* surface, ScaleMode unit)
+    : surface_(surface),
+      unit_(unit),
+      font_(Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, Font::kShiftJisCharset)) {}
+
+ControlContainer::~ControlContainer() {
+    for (size_t i = controls_.size(); i-- > 0;) release(controls_[i], listeners_[i], true);
+}
+
+// Terminates (when asked) and lets go of one control: whoever still holds it or its extender
+// keeps an object that no longer reaches this document.
+void ControlContainer::release(const ExtenderRef& e, int listener, bool terminate) {
+    const auto& control = e->control();
+    // A control whose window is already gone cannot run its handlers any more.
+    if (terminate && control->hasSurface()) control->sendTerminate();
+    control->disconnectPropertyChanged(listener);
+    e->leaveDocument();
+    control->detach();
+}
+
+const automation::ClassInfo& ControlContainer::classInfo() const {
+    using M = automation::Members<ControlContainer>;
+    static const automation::ClassInfo info(
+        QStringLiteral("Controls"),
+        {
+            M::method(QStringLiteral("Add"),
+                      [](ControlContainer& c, Args a) -> Variant {
+                          if (a.size() < 2 || a.size() > 3)
+                              throw Error(errc::WrongNumberOfArguments);
+                          Variant container = a.size() > 2 ? a[2] : Variant();
+                          return Variant(ObjectRef(
+                              c.add(textFromVariant(a[0]), textFromVariant(a[1]), container)));
+                      }),
+            // Item(name) or Item(position from 0), the default member.
+            M::method(
+                QStringLiteral("Item"),
+                [](ControlContainer& c, Args a) -> Variant {
+                    if (a.size() != 1) throw Error(errc::WrongNumberOfArguments);
+                    if (a[0].isString()) return Variant(ObjectRef(c.item(a[0].stringValue())));
+                    int32_t i = longFromVariant(a[0]);
+                    if (i < 0 || i >= c.count()) throw Error(errc::SubscriptOutOfRange);
+                    return Variant(ObjectRef(c.controls()[i]));
+                },
+                0, CallKind::Method | CallKind::Get, true),
+            M::property(
+                QStringLiteral("Count"),
+                [](ControlContainer& c) { return Variant(static_cast<int32_t>(c.count())); }),
+            M::method(QStringLiteral("Remove"),
+                      [](ControlContainer& c, Args a) -> Variant {
+                          if (a.size() != 1) throw Error(errc::WrongNumberOfArguments);
+                          c.remove(textFromVariant(a[0]));
+                          return {};
+                      }),
+        });
+    return info;
+}
+
+std::unique_ptr<automation::Enumerator> ControlContainer::enumerate() {
+    automation::KeyedCollection snapshot;
+    for (const auto& e : controls_) snapshot.add(Variant(ObjectRef(e)));
+    return snapshot.enumerate();
+}
+
+int ControlContainer::indexOf(QStringView name) const {
+    for (size_t i = 0; i < controls_.size(); ++i)
+        if (controls_[i]->name().compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+ExtenderRef ControlContainer::find(QStringView name) const {
+    int i = indexOf(name);
+    return i < 0 ? nullptr : controls_[i];
+}
+
+ExtenderRef ControlContainer::item(QStringView name) const {
+    int i = indexOf(name);
+    if (i < 0)
+        throw Error(kControlNotFound,
+                    QStringLiteral("Control '%1' not found").arg(name.toString()));
+    return controls_[i];
+}
+
+ExtenderRef ControlContainer::add(const QString& classId, const QString& name,
+                                  const Variant& container, const PropertyBag* settings) {
+    // The name and the container are checked before anything is created.
+    QString n = name.trimmed();
+    if (n.isEmpty())
+        throw Error(errc::InvalidPropertyValue, QStringLiteral("A control needs a name"));
+    if (indexOf(n) >= 0)
+        throw Error(kNameInUse,
+                    QStringLiteral("There is already a control with the name '%1'").arg(n));
+    return place(ClassRegistry::create(classId), n, container, settings);
+}
+
+ExtenderRef ControlContainer::add(std::shared_ptr<UserControl> control, const QString& name,
+                                  const Variant& container, const PropertyBag* settings) {
+    QString n = name.trimmed();
+    if (!control) throw Error(errc::ObjectRequired);
+    if (n.isEmpty())
+        throw Error(errc::InvalidPropertyValue, QStringLiteral("A control needs a name"));
+    if (indexOf(n) >= 0)
+        throw Error(kNameInUse,
+                    QStringLiteral("There is already a control with the name '%1'").arg(n));
+    if (control->extender())
+        throw Error(errc::InvalidPropertyValue, QStringLiteral("The control is placed already"));
+    return place(std::move(control), n, container, settings);
+}
+
+ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const QString& name,
+                                    const Variant& container, const PropertyBag* settings) {
+    if (!surface_) throw Error(398, QStringLiteral("The document's window no longer exists"));
+    // Where the control goes: the document itself, or a control that holds controls.
+    QWidget* parent = surface_;
+    std::weak_ptr<automation::Object> containerRef = weak_from_this();
+    if (container.isObject() && container.objectValue() && container.objectValue().get() != this) {
+        auto* e = dynamic_cast<Extender*>(container.objectValue().get());
+        auto* cc = e ? dynamic_cast<ContainerControl*>(e->control().get()) : nullptr;
+        if (!cc || e->document() != this)
+            throw Error(errc::InvalidPropertyValue,
+                        QStringLiteral("Not a container of this document"));
+        parent = cc->clientWidget();
+        containerRef = container.objectValue();
+    } else if (!container.isEmpty() && !container.isMissing() && !container.isObject()) {
+        throw Error(errc::InvalidPropertyValue, QStringLiteral("Not a container of this document"));
+    }
+
+    Surface* s = control->surface();
+    if (!s) throw Error(398, QStringLiteral("The control's window no longer exists"));
+    s->hide();
+    s->setParent(parent);
+    s->move(0, 0);
+
+    auto extender = std::make_shared<Extender>(control, name, this, containerRef);
+    control->attach(extender, this);
+    extender->connectControl();
+    controls_.push_back(extender);
+    changed_.emplace_back();
+    UserControl* raw = control.get();
+    int listener = control->connectPropertyChanged([this, raw](const QString& property) {
+        for (size_t i = 0; i < controls_.size(); ++i)
+            if (controls_[i]->control().get() == raw) {
+                if (!changed_[i].contains(property, Qt::CaseInsensitive)) changed_[i] << property;
+                return;
+            }
+    });
+    listeners_.push_back(listener);
+
+    try {
+        control->sendInitialize();
+        control->setLoading(true);
+        if (settings) {
+            PropertyBag bag = *settings;
+            control->ReadProperties(bag);
+        } else {
+            control->InitProperties();
+        }
+        control->setLoading(false);
+        changed_.back().clear();
+        control->notifyResize();
+    } catch (...) {
+        // A control that cannot start is not left half-made in the document.
+        control->setLoading(false);
+        int i = indexOf(name);
+        if (i >= 0) {
+            controls_.erase(controls_.begin() + i);
+            changed_.erase(changed_.begin() + i);
+            listeners_.erase(listeners_.begin() + i);
+        }
+        release(extender, listener, true);
+        throw;
+    }
+    return extender;
+}
+
+void ControlContainer::remove(QStringView name) {
+    int i = indexOf(name);
+    if (i < 0)
+        throw Error(kControlNotFound,
+                    QStringLiteral("Control '%1' not found").arg(name.toString()));
+    ExtenderRef e = controls_[i];
+    int listener = listeners_[i];
+    controls_.erase(controls_.begin() + i);
+    changed_.erase(changed_.begin() + i);
+    listeners_.erase(listeners_.begin() + i);
+    if (e->control()->hasSurface()) e->control()->surface()->hide();
+    release(e, listener, true);
+}
+
+PropertyBag ControlContainer::saveSettings(QStringView name) const {
+    ExtenderRef e = item(name);
+    PropertyBag bag;
+    e->control()->WriteProperties(bag);
+    changed_[indexOf(name)].clear();
+    return bag;
+}
+
+QStringList ControlContainer::changedProperties(QStringView name) const {
+    item(name);
+    return changed_[indexOf(name)];
+}
+
+bool ControlContainer::ValidateControls() {
+    return !surface_ || validation::validateFocused(surface_);
+}
+
+}  // namespace ui

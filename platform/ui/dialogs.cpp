@@ -1,0 +1,184 @@
+// The dialogs seam and its Qt implementation.
+#include "dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+std::shared_ptr<Dialogs>& installed() {
+    static std::shared_ptr<Dialogs> d;
+    return d;
+}
+
+}  // namespace
+
+MessageBoxRequest MessageBoxRequest::fromStyle(QString text, int style, QString title) {
+    MessageBoxRequest r;
+    r.text = std::move(text);
+    r.title = std::move(title);
+    r.buttons = style & 0x7;
+    r.icon = style & 0x70;
+    r.defaultButton = (style & 0x300) >> 8;
+    return r;
+}
+
+Dialogs& Dialogs::current() {
+    auto& d = installed();
+    if (!d) d = std::make_shared<QtDialogs>();
+    return *d;
+}
+
+std::shared_ptr<Dialogs> Dialogs::install(std::shared_ptr<Dialogs> dialogs) {
+    auto previous = installed();
+    installed() = std::move(dialogs);
+    return previous;
+}
+
+QString Dialogs::defaultTitle() {
+    QString t = QGuiApplication::applicationDisplayName();
+    return t.isEmpty() ? QCoreApplication::applicationName() : t;
+}
+
+static QWidget* ownerOr(QWidget* owner) {
+    return owner ? owner : QApplication::activeWindow();
+}
+
+int QtDialogs::messageBox(const MessageBoxRequest& r) {
+    QMessageBox box(ownerOr(r.owner));
+    box.setWindowTitle(r.title.isEmpty() ? defaultTitle() : r.title);
+    box.setText(r.text);
+    switch (r.icon) {
+        case msgbox::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case msgbox::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case msgbox::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case msgbox::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+    }
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int result;
+    };
+    std::vector<Choice> choices;
+    switch (r.buttons) {
+        case msgbox::OKCancel:
+            choices = {{QMessageBox::Ok, msgbox::OK}, {QMessageBox::Cancel, msgbox::Cancel}};
+            break;
+        case msgbox::AbortRetryIgnore:
+            choices = {{QMessageBox::Abort, msgbox::Abort},
+                       {QMessageBox::Retry, msgbox::Retry},
+                       {QMessageBox::Ignore, msgbox::Ignore}};
+            break;
+        case msgbox::YesNoCancel:
+            choices = {{QMessageBox::Yes, msgbox::Yes},
+                       {QMessageBox::No, msgbox::No},
+                       {QMessageBox::Cancel, msgbox::Cancel}};
+            break;
+        case msgbox::YesNo:
+            choices = {{QMessageBox::Yes, msgbox::Yes}, {QMessageBox::No, msgbox::No}};
+            break;
+        case msgbox::RetryCancel:
+            choices = {{QMessageBox::Retry, msgbox::Retry}, {QMessageBox::Cancel, msgbox::Cancel}};
+            break;
+        default:
+            choices = {{QMessageBox::Ok, msgbox::OK}};
+            break;
+    }
+    for (const auto& c : choices) box.addButton(c.button);
+    size_t def = static_cast<size_t>(r.defaultButton) < choices.size()
+                     ? static_cast<size_t>(r.defaultButton)
+                     : 0;
+    box.setDefaultButton(choices[def].button);
+    // Closing the box answers like its cancel button, or its only button.
+    QMessageBox::StandardButton escape = choices.back().button;
+    for (const auto& c : choices)
+        if (c.result == msgbox::Cancel) escape = c.button;
+    box.setEscapeButton(escape);
+    box.exec();
+    auto* clicked = box.clickedButton();
+    for (const auto& c : choices)
+        if (clicked && box.standardButton(clicked) == c.button) return c.result;
+    for (const auto& c : choices)
+        if (c.button == escape) return c.result;
+    return msgbox::OK;
+}
+
+std::optional<QString> QtDialogs::inputBox(const InputBoxRequest& r) {
+    bool ok = false;
+    QString text =
+        QInputDialog::getText(ownerOr(r.owner), r.title.isEmpty() ? defaultTitle() : r.title,
+                              r.prompt, QLineEdit::Normal, r.defaultText, &ok);
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::qtFilter(const QString& filter) {
+    if (filter.isEmpty()) return {};
+    QStringList parts = filter.split(u'|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        // The dialog reads the patterns from the last parentheses; the text keeps its own.
+        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.simplified());
+    }
+    return out.join(QLatin1String(";;"));
+}
+
+static std::optional<QString> fileDialog(const FileDialogRequest& r, bool save) {
+    QFileDialog dialog(ownerOr(r.owner), r.title);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    QString filters = QtDialogs::qtFilter(r.filter);
+    if (!filters.isEmpty()) {
+        QStringList list = filters.split(QLatin1String(";;"));
+        dialog.setNameFilters(list);
+        int index = r.filterIndex - 1;
+        if (index >= 0 && index < list.size()) dialog.selectNameFilter(list[index]);
+    }
+    QFileInfo start(r.fileName);
+    if (!r.initialDir.isEmpty())
+        dialog.setDirectory(r.initialDir);
+    else if (!r.fileName.isEmpty() && start.dir().exists())
+        dialog.setDirectory(start.dir());
+    if (!r.fileName.isEmpty()) dialog.selectFile(start.fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(dialog.selectedFiles().first());
+}
+
+std::optional<QString> QtDialogs::openFile(const FileDialogRequest& r) {
+    return fileDialog(r, false);
+}
+std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& r) {
+    return fileDialog(r, true);
+}
+
+std::optional<int> QtDialogs::printDialog(const PrintDialogRequest& r) {
+    QPrinter fallback(QPrinter::HighResolution);
+    QPrinter* printer = r.printer ? r.printer : &fallback;
+    printer->setCopyCount(std::max(1, r.copies));
+    QPrintDialog dialog(printer, ownerOr(r.owner));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return std::max(1, printer->copyCount());
+}
+
+}  // namespace ui

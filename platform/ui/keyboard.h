@@ -1,0 +1,23 @@
+// Keyboard synthesis: EnterToTab turns Enter into a Tab keystroke. Like a keystroke put into the
+// input queue, the Tab press and release are posted: they reach the widget that has the focus
+// when they are processed (after the current key has been handled) and move the focus exactly
+// as the Tab key does, with the validation rule.
+#pragma once
+
+#include <cstdint>
+
+namespace ui {
+
+class Keyboard {
+public:
+    static constexpr int kEnter = 13;
+    static constexpr int kTab = 9;
+
+    // For the key code 13 posts a Tab press followed by a Tab release; any other code does
+    // nothing. The code itself is not changed.
+    static void EnterToTab(int keyCode);
+    // Posts a Tab press and release (or Shift+Tab with `backwards`).
+    static void postTab(bool backwards = false);
+};
+
+}  // namespace ui

@@ -1,0 +1,181 @@
+// The user-control base: lifecycle guards, the host operations, measures in twips.
+#include "user_control.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <cmath>
+
+#include "automation/error.h"
+#include "control_container.h"
+#include "extender.h"
+#include "surface.h"
+#include "units.h"
+#include "validation.h"
+
+namespace ui {
+
+using automation::Error;
+namespace errc = automation::errc;
+
+// The platform's "client site not available": the control's window is gone.
+static constexpr int kNoSite = 398;
+
+// A new control has the size of a new control in a designer, 4800 x 3600 twips, until it
+// sizes itself or its container places it.
+UserControl::UserControl() : surface_(new Surface(this)) {
+    surface_->hide();
+    surface_->resize(320, 240);
+}
+
+UserControl::~UserControl() {
+    // Without an application there is no widget left to tidy.
+    if (!surface_ || !QCoreApplication::instance()) return;
+    Surface* s = surface_;
+    s->forgetOwner();
+    validation::forget(s);
+    s->hide();
+    // The surface may be in the middle of one of its own events (a control released by its own
+    // click), so it goes once control returns to the event loop; until then it is hidden and
+    // its children are cut off from the control.
+    for (QObject* child : s->findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, nullptr, nullptr);
+    s->deleteLater();
+}
+
+void UserControl::PropertyChanged(const QString& name) {
+    auto snapshot = changeListeners_;
+    for (auto& [id, listener] : snapshot) listener(name);
+}
+
+int UserControl::connectPropertyChanged(std::function<void(const QString&)> listener) {
+    int id = nextListener_++;
+    changeListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void UserControl::disconnectPropertyChanged(int id) {
+    std::erase_if(changeListeners_, [id](const auto& l) { return l.first == id; });
+}
+
+Ambient UserControl::ambient() const {
+    Ambient a;
+    if (container_) {
+        a.font = container_->font()->clone();
+        a.userMode = container_->userMode();
+    } else {
+        a.font = Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, Font::kShiftJisCharset);
+    }
+    if (auto e = extender_.lock()) a.displayName = e->name();
+    return a;
+}
+
+bool UserControl::ValidateControls() {
+    if (!surface_) return true;
+    return validation::validateFocused(surface_);
+}
+
+ControlContainer* UserControl::container() const {
+    return extender_.expired() ? nullptr : container_;
+}
+
+void UserControl::attach(const std::shared_ptr<Extender>& extender, ControlContainer* container) {
+    extender_ = extender;
+    container_ = container;
+}
+
+void UserControl::detach() {
+    extender_.reset();
+    container_ = nullptr;
+}
+
+void UserControl::sendInitialize() {
+    if (initialized_) return;
+    initialized_ = true;
+    Initialize();
+}
+
+void UserControl::sendTerminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    Terminate();
+}
+
+// ---- Measures -------------------------------------------------------------------------------
+
+double UserControl::width() const {
+    return surface_ ? fromPixels(surface_->width(), ScaleMode::Twips) : 0;
+}
+double UserControl::height() const {
+    return surface_ ? fromPixels(surface_->height(), ScaleMode::Twips) : 0;
+}
+
+void UserControl::setWidth(double twips) {
+    setSize(twips, height());
+}
+void UserControl::setHeight(double twips) {
+    setSize(width(), twips);
+}
+
+void UserControl::setSize(double widthTwips, double heightTwips) {
+    if (!surface_) throw Error(kNoSite);
+    if (!(widthTwips >= 0) || !(heightTwips >= 0)) throw Error(errc::InvalidPropertyValue);
+    QRect g = surface_->geometry();
+    g.setSize(QSize(toWholePixels(widthTwips, ScaleMode::Twips),
+                    toWholePixels(heightTwips, ScaleMode::Twips)));
+    setSurfaceGeometry(g);
+}
+
+double UserControl::scaleWidth() const {
+    if (!surface_) return 0;
+    return fromPixels(std::max(0, surface_->width() - 2 * surface_->borderWidth()),
+                      ScaleMode::Twips);
+}
+
+double UserControl::scaleHeight() const {
+    if (!surface_) return 0;
+    return fromPixels(std::max(0, surface_->height() - 2 * surface_->borderWidth()),
+                      ScaleMode::Twips);
+}
+
+void UserControl::placeChild(QWidget* child, double left, double top, double width, double height) {
+    if (!surface_ || !child) throw Error(kNoSite);
+    int b = surface_->borderWidth();
+    int x = toWholePixels(left, ScaleMode::Twips);
+    int y = toWholePixels(top, ScaleMode::Twips);
+    // Right and bottom edges are rounded on their own so that children that meet in twips
+    // meet in pixels too.
+    int r = toWholePixels(left + std::max(0.0, width), ScaleMode::Twips);
+    int bottom = toWholePixels(top + std::max(0.0, height), ScaleMode::Twips);
+    child->setGeometry(x + b, y + b, r - x, bottom - y);
+}
+
+QRectF UserControl::childGeometry(const QWidget* child) const {
+    if (!surface_ || !child) throw Error(kNoSite);
+    int b = surface_->borderWidth();
+    QRect g = child->geometry();
+    return QRectF(fromPixels(g.x() - b, ScaleMode::Twips), fromPixels(g.y() - b, ScaleMode::Twips),
+                  fromPixels(g.width(), ScaleMode::Twips),
+                  fromPixels(g.height(), ScaleMode::Twips));
+}
+
+void UserControl::setSurfaceGeometry(const QRect& pixels) {
+    if (!surface_) throw Error(kNoSite);
+    surface_->setGeometry(pixels);
+    notifyResize();
+}
+
+void UserControl::notifyResize(bool force) {
+    if (!surface_ || !initialized_ || terminated_ || loading_) return;
+    QSize now = surface_->size();
+    if (now == notifiedSize_ && !force) return;
+    // Remember first: a Resize that sizes the control itself comes back here with the new size.
+    notifiedSize_ = now;
+    Resize();
+}
+
+automation::Variant UserControl::invoke(int id, automation::CallKind kind, automation::Args args) {
+    if (!surface_) throw Error(kNoSite, QStringLiteral("The control's window no longer exists"));
+    return Object::invoke(id, kind, args);
+}
+
+}  // namespace ui

@@ -1,0 +1,125 @@
+// UserControl: the base of every control that a container hosts. It is a script-visible
+// automation::Object (the subclass's member table is its public surface) that owns a Qt widget
+// surface on which its child widgets live; the widgets hold no logic of their own.
+//
+// The host sends the notifications, in the order they can occur: Initialize (once, first),
+// InitProperties (placed new, no saved settings) or ReadProperties(bag), Resize (whenever the
+// surface changes size), WriteProperties(bag) (whenever settings are saved), Terminate (once,
+// last). Inside the control everything is measured in twips.
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "automation/object.h"
+#include "colors.h"
+#include "font.h"
+#include "property_bag.h"
+#include "surface.h"
+
+namespace ui {
+
+class ControlContainer;
+class Extender;
+
+// What the container tells a control about itself.
+struct Ambient {
+    FontRef font;          // a copy of the container's font, for the control to keep
+    bool userMode = true;  // false while the control sits in a designer
+    QString displayName;   // the control's name in its container ("" when not sited)
+    OleColor backColor = syscolor::ButtonFace;
+    OleColor foreColor = syscolor::WindowText;
+};
+
+class UserControl : public automation::Object {
+public:
+    UserControl();
+    ~UserControl() override;
+
+    // The control surface. It lives as long as the control unless the window it sits in is
+    // destroyed first; from then on every late-bound call fails with error 398.
+    Surface* surface() const { return surface_; }
+    bool hasSurface() const { return !surface_.isNull(); }
+
+    // ---- Notifications from the host --------------------------------------------------------
+    virtual void Initialize() {}
+    virtual void InitProperties() {}
+    virtual void ReadProperties(PropertyBag& bag) { (void)bag; }
+    virtual void WriteProperties(PropertyBag& bag) { (void)bag; }
+    virtual void Resize() {}
+    virtual void Terminate() {}
+
+    // ---- Operations the host offers ---------------------------------------------------------
+    // Tells the host that a property changed, so that it saves the settings later.
+    void PropertyChanged(const QString& name);
+    // The container's font, whether the control runs in a designer, the control's name.
+    Ambient ambient() const;
+    // Runs the pending validation of the widget of this control that has the focus; false when
+    // the validation cancelled (the focus then stays where it is).
+    bool ValidateControls();
+
+    // The site: null until a container places the control, and after it is removed.
+    std::shared_ptr<Extender> extender() const { return extender_.lock(); }
+    ControlContainer* container() const;
+
+    // Host side: observes PropertyChanged; the id disconnects.
+    int connectPropertyChanged(std::function<void(const QString& name)> listener);
+    void disconnectPropertyChanged(int id);
+
+    // ---- The control's own measures, in twips ----------------------------------------------
+    double width() const;
+    double height() const;
+    void setWidth(double twips);
+    void setHeight(double twips);
+    void setSize(double widthTwips, double heightTwips);
+    // The inner size: the surface without its border.
+    double scaleWidth() const;
+    double scaleHeight() const;
+    // Places a child widget of the surface, in twips from the inner top-left corner.
+    void placeChild(QWidget* child, double left, double top, double width, double height);
+    // A child's place in twips from the inner top-left corner.
+    QRectF childGeometry(const QWidget* child) const;
+
+    // Late-bound calls check that the surface still exists.
+    automation::Variant invoke(int id, automation::CallKind kind, automation::Args args) override;
+    using Object::invoke;
+
+    // ---- Used by the host (ControlContainer, Extender, Surface) ----------------------------
+    // Sets the surface's geometry in pixels of its parent and sends Resize when the size
+    // changed: at once, also while the surface is hidden.
+    void setSurfaceGeometry(const QRect& pixels);
+    // Sends Resize when the surface's size differs from the one last notified (or always, with
+    // `force`: the inner size changed with the border). Nothing is sent before Initialize:
+    // the size a control gives itself while it is being made is its design size.
+    void notifyResize(bool force = false);
+    void attach(const std::shared_ptr<Extender>& extender, ControlContainer* container);
+    void detach();
+    // Initialize, InitProperties/ReadProperties and Terminate run once each; these guard it.
+    void sendInitialize();
+    void sendTerminate();
+    bool terminated() const { return terminated_; }
+
+    // Whether settings are being loaded or saved right now (a control may skip notifications).
+    bool loading() const { return loading_; }
+    void setLoading(bool on) { loading_ = on; }
+
+private:
+    QPointer<Surface> surface_;
+    std::weak_ptr<Extender> extender_;
+    ControlContainer* container_ = nullptr;
+    std::vector<std::pair<int, std::function<void(const QString&)>>> changeListeners_;
+    int nextListener_ = 1;
+    QSize notifiedSize_{-1, -1};
+    bool initialized_ = false;
+    bool terminated_ = false;
+    bool loading_ = false;
+};
+
+using UserControlRef = std::shared_ptr<UserControl>;
+
+}  // namespace ui

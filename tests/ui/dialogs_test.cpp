@@ -1,0 +1,116 @@
+// The dialogs seam: scripted answers and the record of each call, the loud failure of a dialog
+// nobody answered, and the file dialog component's remembered name, filter and cancel rule.
+#include "ui/dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "automation/error.h"
+#include "ui/common_dialog.h"
+#include "ui/scripted_dialogs.h"
+
+using namespace ui;
+
+TEST(ScriptedDialogs, RecordTheMessageBoxAndAnswerInTurn) {
+    ScopedDialogs dialogs;
+    dialogs->answerMessageBox(msgbox::No).answerMessageBox(msgbox::OK);
+    // A style number splits into buttons, icon and default button.
+    int style = msgbox::YesNo + msgbox::Exclamation + msgbox::DefaultButton2;
+    EXPECT_EQ(Dialogs::current().messageBox(MessageBoxRequest::fromStyle(
+                  QStringLiteral("保存しますか？"), style, QStringLiteral("確認"))),
+              msgbox::No);
+    EXPECT_EQ(Dialogs::current().messageBox(MessageBoxRequest::fromStyle(
+                  QStringLiteral("コントロールが取得できません。"), msgbox::Exclamation)),
+              msgbox::OK);
+    ASSERT_EQ(dialogs->calls().size(), 2u);
+    const auto& first = dialogs->calls()[0];
+    EXPECT_EQ(first.kind, ScriptedDialogs::Kind::MessageBox);
+    EXPECT_EQ(first.title, "確認");
+    EXPECT_EQ(first.text, "保存しますか？");
+    EXPECT_EQ(first.buttons, msgbox::YesNo);
+    EXPECT_EQ(first.icon, msgbox::Exclamation);
+    EXPECT_EQ(first.defaultButton, 1);
+    EXPECT_EQ(dialogs->calls()[1].title, "");  // the program's default title
+    EXPECT_EQ(dialogs->pendingAnswers(), 0);
+}
+
+TEST(ScriptedDialogs, ADialogWithoutItsAnswerFailsLoudly) {
+    ScopedDialogs dialogs;
+    EXPECT_THROW(Dialogs::current().messageBox(
+                     MessageBoxRequest::fromStyle(QStringLiteral("unexpected"), 0)),
+                 ScriptedDialogs::MissingAnswer);
+    // An answer of another kind is no answer either, and stays queued.
+    dialogs->answerPrint(1);
+    EXPECT_THROW(Dialogs::current().openFile({}), ScriptedDialogs::MissingAnswer);
+    EXPECT_EQ(dialogs->failures().size(), 2);
+    EXPECT_TRUE(dialogs->failures()[0].contains(QLatin1String("unexpected")));
+    EXPECT_EQ(dialogs->pendingAnswers(), 1);
+    // It is not an error of the system's own kind, so no "ignore failures" rule swallows it.
+    try {
+        InputBoxRequest ask;
+        ask.prompt = QStringLiteral("name?");
+        Dialogs::current().inputBox(ask);
+    } catch (const automation::Error&) {
+        ADD_FAILURE() << "reported as an automation error";
+    } catch (const ScriptedDialogs::MissingAnswer&) {
+    }
+}
+
+TEST(ScriptedDialogs, InstallPutsThePreviousBack) {
+    auto qt = std::make_shared<QtDialogs>();
+    auto outer = Dialogs::install(qt);
+    Dialogs* before = &Dialogs::current();
+    EXPECT_EQ(before, qt.get());
+    {
+        ScopedDialogs dialogs;
+        EXPECT_EQ(&Dialogs::current(), &*dialogs);
+    }
+    EXPECT_EQ(&Dialogs::current(), before);
+    Dialogs::install(outer);
+}
+
+TEST(CommonDialog, FileDialogsRememberTheNameAndReportCancel) {
+    ScopedDialogs dialogs;
+    CommonDialog dlg;
+    dlg.setCancelError(true);
+    dlg.setFilter(QStringLiteral("XMLﾌｧｲﾙ(*.xml)|*.xml"));
+    dialogs->answerOpenFile(QStringLiteral("/data/d1.xml"))
+        .cancelFile(ScriptedDialogs::Kind::SaveFile);
+    dlg.ShowOpen();
+    EXPECT_EQ(dlg.fileName(), "/data/d1.xml");
+    try {
+        dlg.ShowSave();
+        ADD_FAILURE() << "cancel was not reported";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), kCancelErrorNumber);
+        EXPECT_EQ(e.description(), "Cancel was selected.");
+    }
+    // The cancelled dialog leaves the name, and it started with the one chosen before.
+    EXPECT_EQ(dlg.fileName(), "/data/d1.xml");
+    ASSERT_EQ(dialogs->calls().size(), 2u);
+    EXPECT_EQ(dialogs->calls()[0].filter, "XMLﾌｧｲﾙ(*.xml)|*.xml");
+    EXPECT_EQ(dialogs->calls()[0].fileName, "");
+    EXPECT_EQ(dialogs->calls()[1].kind, ScriptedDialogs::Kind::SaveFile);
+    EXPECT_EQ(dialogs->calls()[1].fileName, "/data/d1.xml");
+
+    // The same through late binding, as a script drives it; a filter needs pairs.
+    dialogs->answerSaveFile(QStringLiteral("/data/out.xml"));
+    dlg.call(QStringLiteral("ShowSave"));
+    EXPECT_EQ(dlg.get(QStringLiteral("FileName")).stringValue(), "/data/out.xml");
+    EXPECT_THROW(dlg.let(QStringLiteral("Filter"), automation::Variant("XML|*.xml|Text")),
+                 automation::Error);
+}
+
+TEST(QtDialogs, FiltersInTheFileDialogsForm) {
+    struct Case {
+        const char* platform;
+        const char* qt;
+    };
+    const Case cases[] = {
+        {"XMLﾌｧｲﾙ(*.xml)|*.xml", "XMLﾌｧｲﾙ(*.xml) (*.xml)"},
+        {"Text|*.txt;*.csv|All|*.*", "Text (*.txt *.csv);;All (*.*)"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QtDialogs::qtFilter(QString::fromUtf8(c.platform)), QString::fromUtf8(c.qt))
+            << c.platform;
+}
