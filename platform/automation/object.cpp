@@ -1,6 +1,7 @@
 // Late binding through member tables, and event delivery.
 #include "object.h"
 
+#include "conversions.h"
 #include "error.h"
 
 namespace automation {
@@ -49,6 +50,22 @@ Variant Object::invoke(int id, CallKind kind, Args args) {
     }
     if ((effective == CallKind::Let || effective == CallKind::Set) && args.empty())
         throw Error(errc::WrongNumberOfArguments);
+    if (!m.takesArguments && !args.empty()) {
+        if (effective == CallKind::Let || effective == CallKind::Set) {
+            if (args.size() > 1) throw Error(errc::WrongNumberOfArguments);
+        } else {
+            // The arguments index what the property gives: an object through its default
+            // member, an array by its subscripts.
+            Variant value = m.call(*this, effective, {});
+            if (value.isObject()) return objectOf(value).invoke(QStringView(), CallKind::Get, args);
+            if (value.isArray() && value.arrayValue()) {
+                std::vector<int32_t> indices;
+                for (const Variant& a : args) indices.push_back(toLong(a));
+                return value.arrayValue()->at(indices.data(), static_cast<int>(indices.size()));
+            }
+            throw Error(errc::WrongNumberOfArguments);
+        }
+    }
     return m.call(*this, effective, args);
 }
 

@@ -30,6 +30,9 @@ struct Member {
     uint8_t kinds = 0;      // which CallKinds the member answers
     uint32_t byRefMask = 0;  // bit i set: argument i is taken by reference
     bool isDefault = false;  // the default member (name "" or DISPID_VALUE)
+    // False for a plain property: arguments given to its get apply to the value it returns
+    // (obj.Items(1) is the first item of the collection Items gives).
+    bool takesArguments = true;
     std::function<Variant(Object& self, CallKind kind, Args args)> call;
 };
 
@@ -63,6 +66,7 @@ struct Members {
         Member m;
         m.name = std::move(name);
         m.isDefault = isDefault;
+        m.takesArguments = false;
         m.kinds = uint8_t(CallKind::Get) | (let ? uint8_t(CallKind::Let) : 0);
         m.call = [get = std::move(get), let = std::move(let)](Object& o, CallKind k, Args a) -> Variant {
             T& self = static_cast<T&>(o);

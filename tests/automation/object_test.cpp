@@ -23,6 +23,9 @@ public:
                  QStringLiteral("Value"), [](Counter& c) { return Variant(c.value); },
                  [](Counter& c, const Variant& v) { c.value = v.longValue(); }, true),
              M::property(QStringLiteral("Label"), [](Counter& c) { return Variant(c.label); }),
+             M::property(QStringLiteral("List"), [](Counter&) {
+                 return Variant(SafeArray::fromVector({Variant(10), Variant(20), Variant(30)}));
+             }),
              M::objectProperty(
                  QStringLiteral("Child"), [](Counter& c) { return Variant(c.child); },
                  [](Counter& c, const Variant& v) { c.child = v.objectValue(); }),
@@ -142,5 +145,25 @@ TEST(Object, ObjectOfDistinguishesNothingFromNonObjects) {
         FAIL();
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), 91);
+    }
+}
+
+TEST(Object, ArgumentsOfAPlainPropertyIndexWhatItGives) {
+    auto parent = std::make_shared<Counter>();
+    auto child = std::make_shared<Counter>();
+    parent->set(u"Child", Variant(ObjectRef(child)));
+    EXPECT_EQ(parent->get(u"List", {Variant(1)}).longValue(), 20);
+    // Child(4): the child's default member (Cell is not default; Value is, and takes none).
+    try {
+        parent->get(u"Child", {Variant(4)});
+        FAIL() << "Value of the child takes no argument";
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 450);
+    }
+    try {
+        parent->get(u"List", {Variant(7)});
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.number(), 9);
     }
 }
