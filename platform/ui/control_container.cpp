@@ -87,10 +87,15 @@ std::unique_ptr<automation::Enumerator> ControlContainer::enumerate() {
 }
 
 int ControlContainer::indexOf(QStringView name) const {
-    for (size_t i = 0; i < controls_.size(); ++i)
-        if (controls_[i]->name().compare(name, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    return -1;
+    return index_.value(name.toString().toCaseFolded(), -1);
+}
+
+void ControlContainer::eraseAt(size_t i) {
+    controls_.erase(controls_.begin() + i);
+    changed_.erase(changed_.begin() + i);
+    listeners_.erase(listeners_.begin() + i);
+    index_.clear();
+    for (size_t k = 0; k < controls_.size(); ++k) index_.insert(controls_[k]->name().toCaseFolded(), int(k));
 }
 
 ExtenderRef ControlContainer::find(QStringView name) const {
@@ -159,15 +164,12 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
     auto extender = std::make_shared<Extender>(control, name, this, containerRef);
     control->attach(extender, this);
     extender->connectControl();
+    index_.insert(name.toCaseFolded(), int(controls_.size()));
     controls_.push_back(extender);
-    changed_.emplace_back();
-    UserControl* raw = control.get();
-    int listener = control->connectPropertyChanged([this, raw](const QString& property) {
-        for (size_t i = 0; i < controls_.size(); ++i)
-            if (controls_[i]->control().get() == raw) {
-                if (!changed_[i].contains(property, Qt::CaseInsensitive)) changed_[i] << property;
-                return;
-            }
+    auto changed = std::make_shared<QStringList>();
+    changed_.push_back(changed);
+    int listener = control->connectPropertyChanged([changed](const QString& property) {
+        if (!changed->contains(property, Qt::CaseInsensitive)) *changed << property;
     });
     listeners_.push_back(listener);
 
@@ -181,17 +183,13 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
             control->InitProperties();
         }
         control->setLoading(false);
-        changed_.back().clear();
+        changed->clear();
         control->notifyResize();
     } catch (...) {
         // A control that cannot start is not left half-made in the document.
         control->setLoading(false);
         int i = indexOf(name);
-        if (i >= 0) {
-            controls_.erase(controls_.begin() + i);
-            changed_.erase(changed_.begin() + i);
-            listeners_.erase(listeners_.begin() + i);
-        }
+        if (i >= 0) eraseAt(size_t(i));
         release(extender, listener, true);
         throw;
     }
@@ -205,9 +203,7 @@ void ControlContainer::remove(QStringView name) {
                     QStringLiteral("Control '%1' not found").arg(name.toString()));
     ExtenderRef e = controls_[i];
     int listener = listeners_[i];
-    controls_.erase(controls_.begin() + i);
-    changed_.erase(changed_.begin() + i);
-    listeners_.erase(listeners_.begin() + i);
+    eraseAt(size_t(i));
     if (e->control()->hasSurface()) e->control()->surface()->hide();
     release(e, listener, true);
 }
@@ -216,13 +212,13 @@ PropertyBag ControlContainer::saveSettings(QStringView name) const {
     ExtenderRef e = item(name);
     PropertyBag bag;
     e->control()->WriteProperties(bag);
-    changed_[indexOf(name)].clear();
+    changed_[indexOf(name)]->clear();
     return bag;
 }
 
 QStringList ControlContainer::changedProperties(QStringView name) const {
     item(name);
-    return changed_[indexOf(name)];
+    return *changed_[indexOf(name)];
 }
 
 bool ControlContainer::ValidateControls() {

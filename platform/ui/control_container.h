@@ -7,6 +7,7 @@
 // for-each.
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -87,6 +88,8 @@ private:
     ExtenderRef place(std::shared_ptr<UserControl> control, const QString& name,
                       const automation::Variant& container, const PropertyBag* settings);
     int indexOf(QStringView name) const;
+    // Takes the control at `i` out of the lists and renumbers the name index.
+    void eraseAt(size_t i);
 
     QPointer<QWidget> surface_;
     ScaleMode unit_;
@@ -95,7 +98,10 @@ private:
     void release(const ExtenderRef& e, int listener, bool terminate);
 
     std::vector<ExtenderRef> controls_;
-    mutable std::vector<QStringList> changed_;  // per control: properties changed since saved
+    // Per control: the properties changed since saved (shared with its change listener).
+    std::vector<std::shared_ptr<QStringList>> changed_;
+    // Folded name -> position, so that finding a control does not walk the document.
+    QHash<QString, int> index_;
     std::vector<int> listeners_;                // per control: its PropertyChanged listener
 };
 

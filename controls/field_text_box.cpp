@@ -1,0 +1,366 @@
+// The field's inner box: the platform text box's settings on a QPlainTextEdit, and the plumbing
+// that turns Qt's key, focus, mouse and drop events into the events the field's rules hang on.
+#include "field_text_box.h"
+
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextOption>
+#include <cstdio>
+#include <exception>
+
+#include "automation/error.h"
+#include "key_codes.h"
+#include "ui/units.h"
+#include "ui/validation.h"
+
+namespace yflControls {
+
+namespace {
+
+void invalidValue() {
+    throw automation::Error(automation::errc::InvalidPropertyValue);
+}
+
+// The platform's mouse button mask: 1 left, 2 right, 4 middle.
+int16_t buttonMask(Qt::MouseButtons buttons) {
+    int16_t mask = 0;
+    if (buttons & Qt::LeftButton) mask |= 1;
+    if (buttons & Qt::RightButton) mask |= 2;
+    if (buttons & Qt::MiddleButton) mask |= 4;
+    return mask;
+}
+
+}  // namespace
+
+FieldTextBox::FieldTextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // The platform's multi-line box moves the focus on Tab and wraps at its width.
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    // Mouse moves are reported with and without a button held.
+    viewport()->setMouseTracking(true);
+    applyPalette();
+    applyFrame();
+}
+
+void FieldTextBox::setText(const QString& text) {
+    if (text == toPlainText()) return;
+    setPlainText(text);
+    QTextCursor c = textCursor();
+    c.movePosition(QTextCursor::Start);
+    setTextCursor(c);
+}
+
+void FieldTextBox::setLocked(bool on) {
+    setReadOnly(on);
+    // A locked box still lets the caret move and text be selected, by mouse and by keys.
+    if (on) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void FieldTextBox::setForeColor(ui::OleColor color) {
+    ui::toQColor(color);
+    foreColor_ = color;
+    applyPalette();
+}
+
+void FieldTextBox::setBackColor(ui::OleColor color) {
+    ui::toQColor(color);
+    backColor_ = color;
+    applyPalette();
+}
+
+void FieldTextBox::applyPalette() {
+    QPalette p = palette();
+    const QColor fore = ui::toQColor(foreColor_);
+    const QColor back = ui::toQColor(backColor_);
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Text, fore);
+        p.setColor(g, QPalette::Base, back);
+    }
+    setPalette(p);
+}
+
+void FieldTextBox::setAlignment(int alignment) {
+    if (alignment < 0 || alignment > 2) invalidValue();
+    alignment_ = alignment;
+    static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(kAlign[alignment]);
+    document()->setDefaultTextOption(option);
+}
+
+void FieldTextBox::setAppearance(int appearance) {
+    if (appearance < 0 || appearance > 1) invalidValue();
+    appearance_ = appearance;
+    applyFrame();
+}
+
+void FieldTextBox::setBorderStyle(int style) {
+    if (style < 0 || style > 1) invalidValue();
+    borderStyle_ = style;
+    applyFrame();
+}
+
+void FieldTextBox::applyFrame() {
+    if (borderStyle_ == 0) {
+        setFrameStyle(QFrame::NoFrame);
+    } else if (appearance_ == 0) {
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+    } else {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    }
+}
+
+void FieldTextBox::setTabStop(bool on) {
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+bool FieldTextBox::causesValidation() const {
+    return ui::validation::causesValidation(this);
+}
+
+void FieldTextBox::setCausesValidation(bool on) {
+    ui::validation::setCausesValidation(this, on);
+}
+
+void FieldTextBox::setMaxLength(int32_t length) {
+    if (length < 0) invalidValue();
+    maxLength_ = length;
+}
+
+int32_t FieldTextBox::selStart() const {
+    return textCursor().selectionStart();
+}
+
+int32_t FieldTextBox::selLength() const {
+    const QTextCursor c = textCursor();
+    return c.selectionEnd() - c.selectionStart();
+}
+
+QString FieldTextBox::selText() const {
+    // The document separates lines by U+2029; the box's text uses "\n".
+    return textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void FieldTextBox::setSelStart(int32_t start) {
+    if (start < 0) invalidValue();
+    QTextCursor c = textCursor();
+    c.setPosition(std::min<int32_t>(start, toPlainText().size()));
+    setTextCursor(c);
+}
+
+void FieldTextBox::setSelLength(int32_t length) {
+    if (length < 0) invalidValue();
+    QTextCursor c = textCursor();
+    const int start = c.selectionStart();
+    const int end = std::min<int64_t>(int64_t(start) + length, toPlainText().size());
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(c);
+}
+
+void FieldTextBox::setSelText(const QString& text) {
+    QTextCursor c = textCursor();
+    c.insertText(text);
+    setTextCursor(c);
+}
+
+// ---- Input method ---------------------------------------------------------------------------
+
+void FieldTextBox::setImeMode(int mode) {
+    imeMode_ = mode;
+    applyImeMode();
+}
+
+void FieldTextBox::applyImeMode() {
+    // The desktop's input methods know no hiragana or katakana modes; they are on or off, with
+    // hints. Off and disabled both keep the input method away from the box.
+    const bool off = imeMode_ == 2 || imeMode_ == 3;
+    setAttribute(Qt::WA_InputMethodEnabled, !off);
+    setInputMethodHints(imeMode_ == 7 ? Qt::ImhPreferLatin : Qt::ImhNone);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+void FieldTextBox::guarded(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "field event handler failed: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "field event handler failed\n");
+    }
+}
+
+int16_t FieldTextBox::runKeyPress(int16_t keyAscii) {
+    if (handlers_.keyPress) guarded([&] { handlers_.keyPress(keyAscii); });
+    return keyAscii;
+}
+
+void FieldTextBox::keyPressEvent(QKeyEvent* e) {
+    // Tab reaches this point only when there was nowhere to move the focus.
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        return QPlainTextEdit::keyPressEvent(e);
+
+    const int16_t original = keys::KeyCodeOf(*e);
+    int16_t code = original;
+    if (code != 0 && handlers_.keyDown)
+        guarded([&] { handlers_.keyDown(code, keys::ShiftOf(e->modifiers())); });
+
+    // A key that types works through its characters: what the key press left of them is
+    // typed, whatever key down did to the code. A key that types nothing works through its
+    // code. A handled key never travels on to the window (no default button for Enter).
+    const std::vector<int16_t> typed = keys::KeyAsciiOf(*e);
+    if (!typed.empty()) {
+        std::vector<int16_t> kept;
+        for (int16_t c : typed)
+            if (int16_t a = runKeyPress(c); a != 0) kept.push_back(a);
+        if (kept.empty()) {
+            e->accept();
+        } else if (kept == typed && code != 0) {
+            QPlainTextEdit::keyPressEvent(e);
+        } else {
+            QKeyEvent typing = keys::TypingEvent(kept);
+            QPlainTextEdit::keyPressEvent(&typing);
+            e->setAccepted(typing.isAccepted());
+        }
+        return;
+    }
+    if (original != 0 && code == 0) {
+        e->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}
+
+void FieldTextBox::keyReleaseEvent(QKeyEvent* e) {
+    // A held key repeats its key down but is released once.
+    if (!e->isAutoRepeat() && handlers_.keyUp) {
+        int16_t code = keys::KeyCodeOf(*e);
+        const int16_t shift = keys::ShiftOf(e->modifiers());
+        if (code != 0) guarded([&] { handlers_.keyUp(code, shift); });
+    }
+    QPlainTextEdit::keyReleaseEvent(e);
+}
+
+void FieldTextBox::inputMethodEvent(QInputMethodEvent* e) {
+    // What an input method commits is typed like keys, one character after the other, so that
+    // each one is judged against the text as the ones before it left it.
+    const QString commit = e->commitString();
+    if (commit.isEmpty() || !handlers_.keyPress) return QPlainTextEdit::inputMethodEvent(e);
+    bool first = true;
+    for (QChar ch : commit) {
+        const int16_t a = runKeyPress(int16_t(ch.unicode()));
+        QInputMethodEvent one;
+        one.setCommitString(a != 0 ? QString(QChar(char16_t(uint16_t(a)))) : QString(),
+                            first ? e->replacementStart() : 0, first ? e->replacementLength() : 0);
+        QPlainTextEdit::inputMethodEvent(&one);
+        first = false;
+    }
+    QInputMethodEvent rest(e->preeditString(), e->attributes());
+    QPlainTextEdit::inputMethodEvent(&rest);
+    e->accept();
+}
+
+// ---- Focus ----------------------------------------------------------------------------------
+
+void FieldTextBox::focusInEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusInEvent(e);
+    // The activation coming back (a message box closed) is no entry; but a box that gets the
+    // focus for the first time with its window's activation has been entered.
+    if (inside_ && !ui::validation::isFocusMove(e)) return;
+    if (inside_ && handlers_.left) guarded(handlers_.left);  // an exit that was not reported
+    inside_ = true;
+    if (handlers_.entered) guarded(handlers_.entered);
+}
+
+void FieldTextBox::focusOutEvent(QFocusEvent* e) {
+    QPlainTextEdit::focusOutEvent(e);
+    if (!inside_ || !ui::validation::isFocusMove(e)) return;
+    inside_ = false;
+    if (handlers_.left) guarded(handlers_.left);
+}
+
+// ---- Mouse ----------------------------------------------------------------------------------
+
+void FieldTextBox::reportMouse(const char* name, QMouseEvent* e) {
+    if (!handlers_.mouse) return;
+    // Viewport positions, as the box's own: the field's coordinates, since the box covers it.
+    const QPointF at = e->position() + QPointF(viewport()->pos());
+    const bool move = e->type() == QEvent::MouseMove;
+    const int16_t button = buttonMask(move ? e->buttons() : Qt::MouseButtons(e->button()));
+    const int16_t shift = keys::ShiftOf(e->modifiers());
+    const float x = float(ui::pixelsToTwips(at.x()));
+    const float y = float(ui::pixelsToTwips(at.y()));
+    guarded([&] { handlers_.mouse(name, button, shift, x, y); });
+}
+
+void FieldTextBox::mousePressEvent(QMouseEvent* e) {
+    QPlainTextEdit::mousePressEvent(e);
+    clickArmed_ = e->button() == Qt::LeftButton;
+    reportMouse("MouseDown", e);
+}
+
+void FieldTextBox::mouseReleaseEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseReleaseEvent(e);
+    reportMouse("MouseUp", e);
+    // A click is a press and a release of the left button over the box.
+    const bool click = clickArmed_ && e->button() == Qt::LeftButton &&
+                       viewport()->rect().contains(e->position().toPoint());
+    clickArmed_ = false;
+    if (click && handlers_.click) guarded(handlers_.click);
+}
+
+void FieldTextBox::mouseMoveEvent(QMouseEvent* e) {
+    QPlainTextEdit::mouseMoveEvent(e);
+    reportMouse("MouseMove", e);
+}
+
+void FieldTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a double click is the double click itself; its release is a plain
+    // MouseUp, not another click.
+    QPlainTextEdit::mouseDoubleClickEvent(e);
+    clickArmed_ = false;
+    if (e->button() == Qt::LeftButton && handlers_.doubleClick) guarded(handlers_.doubleClick);
+}
+
+// ---- Drops ----------------------------------------------------------------------------------
+
+// The box is a manual drop target: the field decides what a drop does, and the toolkit's own
+// insertion at the mouse position never runs.
+void FieldTextBox::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasText())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void FieldTextBox::dragMoveEvent(QDragMoveEvent* e) {
+    if (e->mimeData()->hasText())
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void FieldTextBox::dropEvent(QDropEvent* e) {
+    if (!e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    const QString text = e->mimeData()->text();
+    e->acceptProposedAction();
+    if (handlers_.textDropped) guarded([&] { handlers_.textDropped(text); });
+}
+
+}  // namespace yflControls

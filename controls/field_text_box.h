@@ -1,0 +1,135 @@
+// FieldTextBox: the field's inner box. A multi-line plain-text editor that carries the settings
+// of the platform's text box which the field forwards (lock, colours as platform colour values,
+// alignment, appearance, border, tab stop, help id, maximum length, mask character,
+// input-method mode) and selection by start and length in UTF-16 units. It reports what the
+// field's rules hang on: every key as key down, key press and key up with the platform's codes
+// (the handlers may change the code or the character), entering and leaving as real focus
+// moves, the mouse with click and double click, and dropped text. It holds no rules of the
+// field: what typing, focus and leaving do lives in yField.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "ui/colors.h"
+
+namespace yflControls {
+
+class FieldTextBox : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit FieldTextBox(QWidget* parent = nullptr);
+
+    QString text() const { return toPlainText(); }
+    // Replaces the whole text and puts the caret at the start. The same text again is no
+    // change: nothing is replaced and no change is reported.
+    void setText(const QString& text);
+
+    bool locked() const { return isReadOnly(); }
+    void setLocked(bool on);
+
+    ui::OleColor foreColor() const { return foreColor_; }
+    void setForeColor(ui::OleColor color);  // error 380 for a value that is not a colour
+    ui::OleColor backColor() const { return backColor_; }
+    void setBackColor(ui::OleColor color);
+
+    int alignment() const { return alignment_; }      // 0 left, 1 right, 2 centre
+    void setAlignment(int alignment);                 // error 380 outside 0..2
+    int appearance() const { return appearance_; }    // 0 flat, 1 sunken 3-D
+    void setAppearance(int appearance);               // error 380 outside 0..1
+    int borderStyle() const { return borderStyle_; }  // 0 none, 1 single
+    void setBorderStyle(int style);                   // error 380 outside 0..1
+    // The scroll-bar setting is fixed when the box is made: none.
+    int scrollBars() const { return 0; }
+
+    bool tabStop() const { return focusPolicy() & Qt::TabFocus; }
+    void setTabStop(bool on);
+    bool causesValidation() const;
+    void setCausesValidation(bool on);
+
+    int32_t whatsThisHelpID() const { return helpId_; }
+    void setWhatsThisHelpID(int32_t id) { helpId_ = id; }
+    // The length limit of the platform's box, 0 for none. Kept for the field's typing rules,
+    // which count it their own way (bytes of the local code page in a text field).
+    int32_t maxLength() const { return maxLength_; }
+    void setMaxLength(int32_t length);  // error 380 when negative
+    QString passwordChar() const { return passwordChar_; }
+    // A multi-line box shows its text as it is, so the mask character is only kept.
+    void setPasswordChar(const QString& c) { passwordChar_ = c; }
+    int imeMode() const { return imeMode_; }
+    // Any number is kept; what reaches the desktop's input method: 2 (off) and 3 (disabled)
+    // turn input methods off for the box, 7 (full-width letters and digits) prefers Latin
+    // input, every other mode leaves them on without hints.
+    void setImeMode(int mode);
+
+    // Selection in UTF-16 units from the start of the text. A start past the end goes to the
+    // end; a length reaching past the end stops there; negative values are error 380.
+    int32_t selStart() const;
+    void setSelStart(int32_t start);  // puts the caret there, selecting nothing
+    int32_t selLength() const;
+    void setSelLength(int32_t length);  // selects from the current start
+    QString selText() const;
+    void setSelText(const QString& text);  // replaces the selection, caret after it
+
+    // What the field hangs on the box's events. A key handler may set the code or the
+    // character to 0 (the key loses its action, the character is not typed) or to another
+    // character (that one is typed). `entered` and `left` come only for real moves of the focus,
+    // not for a window losing and regaining the activation. Mouse positions are in twips from
+    // the box's top-left corner; the button and shift masks are the platform's.
+    struct Handlers {
+        std::function<void(int16_t& keyCode, int16_t shift)> keyDown;
+        std::function<void(int16_t& keyAscii)> keyPress;
+        std::function<void(int16_t& keyCode, int16_t shift)> keyUp;
+        std::function<void()> entered;
+        std::function<void()> left;
+        std::function<void(const char* event, int16_t button, int16_t shift, float x, float y)>
+            mouse;
+        std::function<void()> click;
+        std::function<void()> doubleClick;
+        std::function<void(const QString& text)> textDropped;
+    };
+    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void applyPalette();
+    void applyFrame();
+    void applyImeMode();
+    // Runs a handler; a failure inside it must not run through the toolkit's event loop.
+    void guarded(const std::function<void()>& f);
+    int16_t runKeyPress(int16_t keyAscii);
+    void reportMouse(const char* name, QMouseEvent* event);
+
+    ui::OleColor foreColor_ = ui::syscolor::WindowText;
+    ui::OleColor backColor_ = ui::syscolor::WindowBackground;
+    int alignment_ = 0;
+    int appearance_ = 1;
+    int borderStyle_ = 1;
+    int32_t helpId_ = 0;
+    int32_t maxLength_ = 0;
+    QString passwordChar_;
+    int imeMode_ = 0;
+    Handlers handlers_;
+    // Between entering and leaving: a focus-in that only brings the activation back is no entry.
+    bool inside_ = false;
+    // A press inside the box that its release turns into a click.
+    bool clickArmed_ = false;
+};
+
+}  // namespace yflControls

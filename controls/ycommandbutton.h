@@ -1,0 +1,48 @@
+// yCommandButton: one command button, Command, that always fills the control, so that a document
+// can create a button by class name, size it freely and hand its click on. Its three properties
+// live in the button.
+#pragma once
+
+#include <QString>
+
+#include "automation/object.h"
+#include "ui/font.h"
+#include "ui/user_control.h"
+
+class QPushButton;
+
+namespace yflControls {
+
+class yCommandButton : public ui::UserControl {
+public:
+    static inline const QString kClassId = QStringLiteral("yflControls.yCommandButton");
+
+    yCommandButton();
+    ~yCommandButton() override;
+
+    const automation::ClassInfo& classInfo() const override;
+
+    QPushButton* Command() const { return mCommand; }
+
+    QString Caption() const;
+    void SetCaption(const QString& caption);
+    bool Enabled() const;
+    void SetEnabled(bool on);
+    // The live font object of the button.
+    ui::FontRef Font() const { return mFont; }
+    void SetFont(ui::FontRef font);
+
+    void InitProperties() override;
+    void ReadProperties(ui::PropertyBag& bag) override;
+    void WriteProperties(ui::PropertyBag& bag) override;
+    void Resize() override;
+
+private:
+    void WatchFont(ui::FontRef font);
+
+    QPushButton* mCommand = nullptr;
+    ui::FontRef mFont;
+    int mFontListener = 0;
+};
+
+}  // namespace yflControls

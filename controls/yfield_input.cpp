@@ -1,0 +1,322 @@
+// yField input handling: what typing, Enter, Escape, entering, leaving, the mouse and drops do
+// in the field, on the events of its inner box. The check that accepts a text and the value
+// it stores are the value rules (yfield.cpp, field_rules).
+#include <QMetaObject>
+
+#include "automation/conversions.h"
+#include "automation/error.h"
+#include "field_rules.h"
+#include "mcommon.h"
+#include "ui/validation.h"
+#include "yfield.h"
+
+namespace yflControls {
+
+using automation::Args;
+using automation::Variant;
+
+namespace {
+
+constexpr int16_t kBackspace = 8;
+constexpr int16_t kEnter = 13;
+constexpr int16_t kEscape = 27;
+constexpr int16_t kDelete = 46;
+constexpr int16_t kBlankMark = u'_';
+
+bool isDigit(int16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// A by-reference argument as the listeners left it; a value that is no longer a 16-bit number
+// leaves it as it was.
+int16_t keptShort(const Variant& v, int16_t before) {
+    try {
+        return automation::toInteger(v);
+    } catch (const automation::Error&) {
+        return before;
+    }
+}
+
+bool keptBool(const Variant& v, bool before) {
+    try {
+        return automation::toBool(v);
+    } catch (const automation::Error&) {
+        return before;
+    }
+}
+
+}  // namespace
+
+void yField::ConnectTextBox() {
+    QObject::connect(mTextBox, &QPlainTextEdit::textChanged, mTextBox,
+                     [this] { TextBox_Change(); });
+    FieldTextBox::Handlers h;
+    h.keyDown = [this](int16_t& code, int16_t shift) { TextBox_KeyDown(code, shift); };
+    h.keyPress = [this](int16_t& ascii) { TextBox_KeyPress(ascii); };
+    h.keyUp = [this](int16_t& code, int16_t shift) { TextBox_KeyUp(code, shift); };
+    h.entered = [this] { TextBox_GotFocus(); };
+    h.left = [this] { TextBox_LostFocus(); };
+    h.mouse = [this](const char* event, int16_t button, int16_t shift, float x, float y) {
+        TextBox_Mouse(event, button, shift, x, y);
+    };
+    h.click = [this] { raiseEvent(QStringLiteral("Click")); };
+    h.doubleClick = [this] { raiseEvent(QStringLiteral("DblClick")); };
+    h.textDropped = [this](const QString& text) { TextBox_OLEDragDrop(text); };
+    mTextBox->setHandlers(std::move(h));
+    ui::validation::setHandler(mTextBox, [this](bool& cancel) { TextBox_Validate(cancel); });
+}
+
+void yField::TextBox_Change() {
+    // Settings being loaded are no edit; a locked (disabled) field takes no change.
+    if (loading() || !Enabled()) return;
+    mvarModified = true;
+    raiseEvent(QStringLiteral("Change"));
+}
+
+// ---- Keys -----------------------------------------------------------------------------------
+
+int16_t yField::RaiseKeyPress(int16_t KeyAscii) {
+    Variant arg(KeyAscii);
+    raiseEvent(QStringLiteral("KeyPress"), Args(&arg, 1));
+    return keptShort(arg, KeyAscii);
+}
+
+void yField::TextBox_KeyDown(int16_t& KeyCode, int16_t Shift) {
+    if (!Enabled()) {
+        KeyCode = 0;
+        return;
+    }
+    Variant args[2] = {Variant(KeyCode), Variant(Shift)};
+    raiseEvent(QStringLiteral("KeyDown"), Args(args, 2));
+    KeyCode = keptShort(args[0], KeyCode);
+    // Delete blanks the whole date: characters cannot be taken out of the mask.
+    if (mvarFieldType == eftDate && KeyCode == kDelete) {
+        mTextBox->setText(DateBlank());
+        KeyCode = 0;
+    }
+}
+
+void yField::TextBox_KeyPress(int16_t& KeyAscii) {
+    // 1. A disabled field takes nothing and tells nobody.
+    if (!Enabled()) {
+        KeyAscii = 0;
+        return;
+    }
+    // 2. Enter: the text is checked before the field lets it go on.
+    if (KeyAscii == kEnter) {
+        KeyAscii = RaiseKeyPress(KeyAscii);
+        if (!CheckFieldValue()) {
+            // A refused Enter stays a key of the field; a single-line field has no use for it.
+            if (!mvarMultiLine) KeyAscii = 0;
+            return;
+        }
+        raiseEvent(QStringLiteral("EnterPress"));
+        if (mvarPressENTER != epeDEFAULT) {
+            KeyAscii = 0;
+            mCommon::EnterToTab(kEnter);
+        }
+        if (!mvarMultiLine) KeyAscii = 0;
+        return;
+    }
+    // 3. Escape undoes the edit: the text shows the value again and nothing is pending.
+    if (KeyAscii == kEscape) {
+        mTextBox->setText(DisplayText(Value(), mvarFieldFormat));
+        mvarModified = false;
+    }
+    // 4. The filter of the type.
+    switch (mvarFieldType) {
+        case eftNumeric:
+            FilterNumeric(KeyAscii);
+            break;
+        case eftChar:
+            FilterChar(KeyAscii);
+            break;
+        case eftDate:
+            FilterDate(KeyAscii);
+            break;
+        default:
+            break;
+    }
+    // 5. The host sees the character as the filter left it and may change it again.
+    KeyAscii = RaiseKeyPress(KeyAscii);
+}
+
+void yField::FilterNumeric(int16_t& KeyAscii) {
+    const QString text = mTextBox->text();
+    if (isDigit(KeyAscii)) {
+        // The fraction is full when the caret stands behind the point and Precision digits
+        // follow it already.
+        const qsizetype p = text.indexOf(u'.') + 1;
+        const qsizetype s = mTextBox->selStart();
+        if (0 < p && p < s && text.size() - p >= mvarPrecision) KeyAscii = 0;
+        // The whole number may not grow past its digits, its fraction and its point.
+        const std::optional<double> number = LeadingNumber(text);
+        const qsizetype n = number ? GeneralNumberText(std::abs(*number)).size() : INT64_MAX;
+        const int64_t limit = mvarPrecision > 0 ? int64_t(mvarSize) + mvarPrecision + 1
+                                                : int64_t(mvarSize) + mvarPrecision;
+        if (mTextBox->selLength() == 0 && n >= limit) KeyAscii = 0;
+        return;
+    }
+    if (KeyAscii == u'-') {
+        // The minus key turns the sign of the whole number over.
+        if (const std::optional<double> number = LeadingNumber(text))
+            mTextBox->setText(GeneralNumberText(-*number));
+        KeyAscii = 0;
+        return;
+    }
+    if (KeyAscii == kBackspace) return;
+    if (KeyAscii == u'.') {
+        // One point, and only where there are decimals; a point inside the selection is
+        // replaced, so it does not count.
+        const qsizetype s = mTextBox->selStart();
+        const QString outside = text.left(s) + text.mid(s + mTextBox->selLength());
+        if (mvarPrecision <= 0 || outside.contains(u'.')) KeyAscii = 0;
+        return;
+    }
+    KeyAscii = 0;
+}
+
+void yField::FilterChar(int16_t& KeyAscii) {
+    if (KeyAscii == kBackspace) return;
+    // Size counts bytes of the column, so a full-width character takes two of them.
+    if (mTextBox->selLength() == 0 && LocalByteLength(mTextBox->text()) >= mvarSize) KeyAscii = 0;
+}
+
+void yField::FilterDate(int16_t& KeyAscii) {
+    // Dates are typed over their mask: every digit replaces the character at the caret and the
+    // slashes are stepped over.
+    if (isDigit(KeyAscii)) {
+        const qsizetype length = mTextBox->text().size();
+        if (mTextBox->selStart() == length) {
+            KeyAscii = 0;
+            return;
+        }
+        if (mTextBox->selStart() == 0 && mTextBox->selLength() == length)
+            mTextBox->setText(DateBlank());
+        mTextBox->setSelLength(1);
+        if (mTextBox->selText() == u"/") {
+            mTextBox->setSelStart(mTextBox->selStart() + 1);
+            mTextBox->setSelLength(1);
+        }
+        return;
+    }
+    if (KeyAscii == kBackspace) {
+        // A selection goes back to the mask, its first character included in the step below.
+        if (const int32_t length = mTextBox->selLength(); length > 0) {
+            const int32_t start = mTextBox->selStart();
+            const QString text = mTextBox->text();
+            mTextBox->setText(text.left(start) + DateBlank().mid(start, length) +
+                              text.mid(start + length));
+            mTextBox->setSelStart(start + 1);
+            KeyAscii = 0;
+        }
+        // The character before the caret becomes a blank again; key up puts the caret before
+        // it. Slashes are part of the mask and are stepped over. With only slashes before the
+        // caret there is nothing to blank.
+        if (mTextBox->selStart() > 0) {
+            const QString text = mTextBox->text();
+            qsizetype p = mTextBox->selStart() - 1;
+            while (p >= 0 && text.at(p) == u'/') --p;
+            if (p < 0) {
+                KeyAscii = 0;
+                return;
+            }
+            mTextBox->setSelStart(int32_t(p));
+            mTextBox->setSelLength(1);
+            KeyAscii = kBlankMark;
+        }
+        return;
+    }
+    KeyAscii = 0;
+}
+
+void yField::TextBox_KeyUp(int16_t& KeyCode, int16_t Shift) {
+    if (!Enabled()) {
+        KeyCode = 0;
+        return;
+    }
+    // The blank that Backspace typed leaves the caret behind it; it belongs before it.
+    if (mvarFieldType == eftDate && KeyCode == kBackspace && mTextBox->selStart() > 0)
+        mTextBox->setSelStart(mTextBox->selStart() - 1);
+    Variant args[2] = {Variant(KeyCode), Variant(Shift)};
+    raiseEvent(QStringLiteral("KeyUp"), Args(args, 2));
+    KeyCode = keptShort(args[0], KeyCode);
+}
+
+// ---- Entering and leaving -------------------------------------------------------------------
+
+void yField::TextBox_GotFocus() {
+    mvarSavedIMEMode = mTextBox->imeMode();
+    switch (mvarFieldType) {
+        case eftNumeric:
+            // Numbers are edited in their plain form, without the display format.
+            mTextBox->setImeMode(eimOffP);
+            mTextBox->setText(ValueText(Value()));
+            break;
+        case eftChar:
+            mTextBox->setText(ValueText(Value()));
+            break;
+        case eftDate:
+            // An empty date is edited over its mask; a date keeps its text, which has the
+            // mask's shape.
+            mTextBox->setImeMode(eimOffP);
+            if (ValueText(Value()).isEmpty()) {
+                const QString mask = DateBlank();
+                mTextBox->setText(mask);
+                SetDateBlank(mask);
+            }
+            break;
+        default:
+            break;
+    }
+    if (mvarIsHilight) {
+        mTextBox->setSelStart(0);
+        mTextBox->setSelLength(int32_t(mTextBox->text().size()));
+    }
+}
+
+void yField::TextBox_LostFocus() {
+    mTextBox->setImeMode(mvarSavedIMEMode);
+}
+
+bool yField::RaiseLeave(const QString& event, bool Cancel) {
+    Variant arg(Cancel);
+    raiseEvent(event, Args(&arg, 1));
+    return keptBool(arg, Cancel);
+}
+
+void yField::TextBox_Validate(bool& Cancel) {
+    Cancel = false;
+    // A disabled field has nothing to hand over.
+    if (!Enabled()) return;
+    if (!mvarModified) {
+        Cancel = RaiseLeave(QStringLiteral("LeaveField"), Cancel);
+    } else if (CheckFieldValue()) {
+        Cancel = RaiseLeave(QStringLiteral("LeaveModifiedField"), Cancel);
+        if (!Cancel) Cancel = RaiseLeave(QStringLiteral("LeaveField"), Cancel);
+    } else {
+        // The refused text keeps the focus until it is corrected or undone with Escape.
+        Cancel = true;
+    }
+    if (!Cancel) mvarModified = false;
+}
+
+// ---- Mouse and drops ------------------------------------------------------------------------
+
+void yField::TextBox_Mouse(const char* event, int16_t Button, int16_t Shift, float X, float Y) {
+    Variant args[4] = {Variant(Button), Variant(Shift), Variant(X), Variant(Y)};
+    raiseEvent(QString::fromLatin1(event), Args(args, 4));
+}
+
+void yField::TextBox_OLEDragDrop(const QString& data) {
+    if (!Enabled()) return;
+    // The dropped text goes in at the caret, through the value: no check, Modified kept.
+    const QString text = mTextBox->text();
+    const int32_t start = mTextBox->selStart();
+    SetValue(Variant(text.left(start) + data + text.mid(start)));
+    // The dropped text stays selected where it went in, as far as the shown text still has it.
+    mTextBox->setSelStart(start);
+    mTextBox->setSelLength(int32_t(data.size()));
+}
+
+}  // namespace yflControls

@@ -1,0 +1,341 @@
+// yLabel: the two modes, property writes with their notifications, the saved settings with
+// their read and write orders, and the member table scripts see.
+#include "ylabel.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "automation/conversions.h"
+#include "automation/error.h"
+#include "ui/surface.h"
+#include "ui/values.h"
+
+namespace yflControls {
+
+using automation::Args;
+using automation::Error;
+using automation::ObjectRef;
+using automation::Variant;
+namespace errc = automation::errc;
+
+namespace {
+
+const QString kLabelFont = QStringLiteral("ＭＳ ゴシック");
+
+int16_t shortArg(const Variant& v) {
+    return automation::toInteger(v);
+}
+
+void checkRange(int value, int low, int high) {
+    if (value < low || value > high) throw Error(errc::InvalidPropertyValue);
+}
+
+// Alignment numbers to the label's horizontal alignment: left, right, centre.
+constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
+
+}  // namespace
+
+yLabel::yLabel() {
+    ui::Surface* s = surface();
+    QFont surfaceFont(kLabelFont);
+    surfaceFont.setPointSizeF(9.75);
+    s->setFont(surfaceFont);
+
+    // The label is transparent: the surface's own background shows through it.
+    mLabel = new QLabel(s);
+    mLabel->setObjectName(QStringLiteral("Label"));
+    mLabel->setTextFormat(Qt::PlainText);
+    mLabel->setWordWrap(true);
+    mLabel->setAutoFillBackground(false);
+    mLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    {
+        QPalette p = mLabel->palette();
+        p.setColor(QPalette::Window, ui::toQColor(ui::syscolor::WindowBackground));
+        p.setColor(QPalette::WindowText, ui::toQColor(ui::syscolor::WindowText));
+        mLabel->setPalette(p);
+    }
+    mLabel->hide();
+
+    // The design caption goes when the control is created or loaded.
+    mCommand = new QPushButton(QStringLiteral("Command1"), s);
+    mCommand->setObjectName(QStringLiteral("Command"));
+    SetCommandBackColor(ui::syscolor::ButtonFace);
+    mCommand->hide();
+    QObject::connect(mCommand, &QPushButton::clicked, mCommand,
+                     [this] { raiseEvent(QStringLiteral("Click")); });
+
+    WatchFont(ui::Font::create(kLabelFont, 9.75, ui::Font::kShiftJisCharset));
+    ApplyFont();
+    mLabel->setGeometry(s->rect());
+    mCommand->setGeometry(s->rect());
+}
+
+yLabel::~yLabel() {
+    if (mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
+    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
+}
+
+// ---- Lifecycle ------------------------------------------------------------------------------
+
+void yLabel::InitProperties() {
+    // 1. The label mode, with the stored styles as they still are (both 0).
+    SetControlType(ectLabel);
+    // 2. Left alignment, on the label directly.
+    SetLabelAlignment(0);
+    // 3.-4. Through the properties, so that both children get them.
+    SetCaption(QString());
+    SetFont(ambient().font);
+    // 5. Stored only.
+    mTopMargin = 0;
+    mLeftMargin = 0;
+    // 6. The surface turns opaque with a border.
+    SetBackStyle(1);
+    SetBorderStyle(1);
+}
+
+void yLabel::ReadProperties(ui::PropertyBag& bag) {
+    using ui::boolFromVariant;
+    using ui::longFromVariant;
+    const ui::Ambient amb = ambient();
+    auto read = [&bag](const char* key, const Variant& def) {
+        return bag.ReadProperty(QString::fromLatin1(key), def);
+    };
+
+    const int16_t alignment = shortArg(read("Alignment", int16_t(0)));
+    checkRange(alignment, 0, 2);
+    SetLabelAlignment(alignment);
+    // The surface only: the button keeps its own colour until BackColor is next assigned.
+    surface()->setBackColor(
+        ui::colorFromVariant(read("BackColor", int32_t(ui::syscolor::ButtonFace))));
+    mLabel->setText(ui::textFromVariant(read("Caption", QString())));
+    mCommand->setText(mLabel->text());
+    {
+        Variant font = read("Font", Variant(ObjectRef(amb.font)));
+        auto f =
+            font.isObject() ? std::dynamic_pointer_cast<ui::Font>(font.objectValue()) : nullptr;
+        SetFont(f ? f : amb.font);
+    }
+    // The saved margins are stored, not applied: the label starts at the corner.
+    mTopMargin = longFromVariant(read("TopMargin", int32_t(0)));
+    mLeftMargin = longFromVariant(read("LeftMargin", int32_t(0)));
+    surface()->setAppearance(shortArg(read("Appearance", int16_t(1))));
+    SetBackStyle(shortArg(read("BackStyle", int16_t(1))));
+    SetBorderStyle(shortArg(read("BorderStyle", int16_t(1))));
+    // After the styles: the button mode ends with the surface's styles at 0 and the stored
+    // ones as saved.
+    SetControlType(longFromVariant(read("ControlType", int32_t(ectLabel))));
+    mCommand->setEnabled(boolFromVariant(read("Enabled", true)));
+}
+
+void yLabel::WriteProperties(ui::PropertyBag& bag) {
+    const ui::Ambient amb = ambient();
+    auto write = [&bag](const char* key, const Variant& value, const Variant& def) {
+        bag.WriteProperty(QString::fromLatin1(key), value, def);
+    };
+    write("Alignment", Alignment(), int16_t(0));
+    write("BackColor", int32_t(surface()->backColor()), int32_t(ui::syscolor::ButtonFace));
+    write("Caption", mLabel->text(), QString());
+    write("Font", ObjectRef(mFont), ObjectRef(amb.font));
+    write("ControlType", ControlType(), int32_t(ectLabel));
+    write("TopMargin", mTopMargin, int32_t(0));
+    write("LeftMargin", mLeftMargin, int32_t(0));
+    write("Appearance", Appearance(), int16_t(1));
+    write("BackStyle", mBackStyle, int16_t(1));
+    write("BorderStyle", mBorderStyle, int16_t(1));
+    write("Enabled", Enabled(), true);
+}
+
+void yLabel::Resize() {
+    // Both children fill the control; the margins do not count here, so the label goes back
+    // to the corner.
+    placeChild(mLabel, 0, 0, scaleWidth(), scaleHeight());
+    placeChild(mCommand, 0, 0, scaleWidth(), scaleHeight());
+}
+
+// ---- Font -----------------------------------------------------------------------------------
+
+void yLabel::WatchFont(ui::FontRef font) {
+    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
+    mFont = std::move(font);
+    mFontListener = mFont->connectEvents([this](const QString& event, Args) {
+        if (event != QLatin1String("FontChanged")) return;
+        ApplyFont();
+        PropertyChanged(QStringLiteral("Font"));
+    });
+}
+
+void yLabel::ApplyFont() {
+    const QFont f = mFont->toQFont();
+    surface()->setFont(f);
+    mLabel->setFont(f);
+    mCommand->setFont(f);
+}
+
+void yLabel::SetFont(ui::FontRef font) {
+    if (!font) throw Error(errc::InvalidPropertyValue);
+    WatchFont(std::move(font));
+    ApplyFont();
+    PropertyChanged(QStringLiteral("Font"));
+}
+
+// ---- Properties -----------------------------------------------------------------------------
+
+int32_t yLabel::ControlType() const {
+    return mLabel->isHidden() ? ectButton : ectLabel;
+}
+
+void yLabel::SetControlType(int32_t type) {
+    if (type == ectLabel) {
+        mLabel->show();
+        mCommand->hide();
+        surface()->setBorderStyle(mBorderStyle);
+        surface()->setBackStyle(mBackStyle);
+    } else if (type == ectButton) {
+        mLabel->hide();
+        mCommand->show();
+        surface()->setBorderStyle(0);
+        surface()->setBackStyle(0);
+    }
+    // Sent in lower case, whatever the value, as the saved forms know it.
+    PropertyChanged(QStringLiteral("controltype"));
+}
+
+int16_t yLabel::Alignment() const {
+    const Qt::Alignment h = mLabel->alignment() & Qt::AlignHorizontal_Mask;
+    for (int16_t i = 0; i < 3; ++i)
+        if (h == kAlign[i]) return i;
+    return 0;
+}
+
+void yLabel::SetLabelAlignment(int alignment) {
+    mLabel->setAlignment(kAlign[alignment] | Qt::AlignTop);
+}
+
+void yLabel::SetAlignment(int16_t alignment) {
+    checkRange(alignment, 0, 2);
+    SetLabelAlignment(alignment);
+    PropertyChanged(QStringLiteral("Alignment"));
+}
+
+ui::OleColor yLabel::BackColor() const {
+    return surface()->backColor();
+}
+
+void yLabel::SetCommandBackColor(ui::OleColor color) {
+    QPalette p = mCommand->palette();
+    p.setColor(QPalette::Button, ui::toQColor(color));
+    mCommand->setPalette(p);
+}
+
+void yLabel::SetBackColor(ui::OleColor color) {
+    surface()->setBackColor(color);
+    SetCommandBackColor(color);
+    PropertyChanged(QStringLiteral("BackColor"));
+}
+
+QString yLabel::Caption() const {
+    return mLabel->text();
+}
+
+void yLabel::SetCaption(const QString& caption) {
+    mLabel->setText(caption);
+    mCommand->setText(caption);
+    PropertyChanged(QStringLiteral("Caption"));
+}
+
+void yLabel::SetTopMargin(int32_t margin) {
+    mTopMargin = margin;
+    const QRectF g = childGeometry(mLabel);
+    placeChild(mLabel, g.left(), margin, g.width(), g.height());
+    PropertyChanged(QStringLiteral("TopMargin"));
+}
+
+void yLabel::SetLeftMargin(int32_t margin) {
+    mLeftMargin = margin;
+    const QRectF g = childGeometry(mLabel);
+    placeChild(mLabel, margin, g.top(), g.width(), g.height());
+    PropertyChanged(QStringLiteral("LeftMargin"));
+}
+
+int16_t yLabel::Appearance() const {
+    return int16_t(surface()->appearance());
+}
+
+void yLabel::SetAppearance(int16_t appearance) {
+    surface()->setAppearance(appearance);
+    PropertyChanged(QStringLiteral("Appearance"));
+}
+
+void yLabel::SetBackStyle(int16_t style) {
+    surface()->setBackStyle(style);  // refuses what is not 0 or 1 before anything is stored
+    mBackStyle = style;
+    PropertyChanged(QStringLiteral("BackStyle"));
+}
+
+void yLabel::SetBorderStyle(int16_t style) {
+    surface()->setBorderStyle(style);
+    mBorderStyle = style;
+    PropertyChanged(QStringLiteral("BorderStyle"));
+}
+
+bool yLabel::Enabled() const {
+    return mCommand->isEnabledTo(surface());
+}
+
+void yLabel::SetEnabled(bool on) {
+    mCommand->setEnabled(on);
+    PropertyChanged(QStringLiteral("Enabled"));
+}
+
+// ---- Member table ---------------------------------------------------------------------------
+
+const automation::ClassInfo& yLabel::classInfo() const {
+    using M = automation::Members<yLabel>;
+    using ui::boolFromVariant;
+    using ui::longFromVariant;
+    static const automation::ClassInfo info(
+        QStringLiteral("yLabel"),
+        {
+            M::property(
+                "ControlType", [](yLabel& l) { return Variant(l.ControlType()); },
+                [](yLabel& l, const Variant& v) { l.SetControlType(longFromVariant(v)); }),
+            M::property(
+                "Alignment", [](yLabel& l) { return Variant(l.Alignment()); },
+                [](yLabel& l, const Variant& v) { l.SetAlignment(shortArg(v)); }),
+            M::property(
+                "BackColor", [](yLabel& l) { return Variant(int32_t(l.BackColor())); },
+                [](yLabel& l, const Variant& v) { l.SetBackColor(ui::colorFromVariant(v)); }),
+            M::property(
+                "Caption", [](yLabel& l) { return Variant(l.Caption()); },
+                [](yLabel& l, const Variant& v) { l.SetCaption(ui::textFromVariant(v)); }),
+            M::objectProperty(
+                "Font", [](yLabel& l) { return Variant(ObjectRef(l.Font())); },
+                [](yLabel& l, const Variant& v) {
+                    if (!v.isObject()) throw Error(errc::ObjectRequired);
+                    auto font = std::dynamic_pointer_cast<ui::Font>(v.objectValue());
+                    if (!font && v.objectValue()) throw Error(errc::TypeMismatch);
+                    l.SetFont(font);
+                }),
+            M::property(
+                "TopMargin", [](yLabel& l) { return Variant(l.TopMargin()); },
+                [](yLabel& l, const Variant& v) { l.SetTopMargin(longFromVariant(v)); }),
+            M::property(
+                "LeftMargin", [](yLabel& l) { return Variant(l.LeftMargin()); },
+                [](yLabel& l, const Variant& v) { l.SetLeftMargin(longFromVariant(v)); }),
+            M::property(
+                "Appearance", [](yLabel& l) { return Variant(l.Appearance()); },
+                [](yLabel& l, const Variant& v) { l.SetAppearance(shortArg(v)); }),
+            M::property(
+                "BackStyle", [](yLabel& l) { return Variant(l.BackStyle()); },
+                [](yLabel& l, const Variant& v) { l.SetBackStyle(shortArg(v)); }),
+            M::property(
+                "BorderStyle", [](yLabel& l) { return Variant(l.BorderStyle()); },
+                [](yLabel& l, const Variant& v) { l.SetBorderStyle(shortArg(v)); }),
+            M::property(
+                "Enabled", [](yLabel& l) { return Variant(l.Enabled()); },
+                [](yLabel& l, const Variant& v) { l.SetEnabled(boolFromVariant(v)); }),
+        });
+    return info;
+}
+
+}  // namespace yflControls

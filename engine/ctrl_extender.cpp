@@ -1,0 +1,87 @@
+// Event forwarding from a live control to its script procedures.
+#include "ctrl_extender.h"
+
+#include <cstdio>
+
+#include "automation/conversions.h"
+#include "automation/error.h"
+#include "script/script_control.h"
+
+namespace engine {
+
+using automation::Args;
+using automation::CallKind;
+using automation::ObjectRef;
+using automation::Variant;
+
+CtrlExtender::~CtrlExtender() {
+    SetControlExtender(nullptr);
+}
+
+const automation::ClassInfo& CtrlExtender::classInfo() const {
+    using M = automation::Members<CtrlExtender>;
+    auto getExt = [](CtrlExtender& c) { return Variant(c.mControlExtender); };
+    auto setExt = [](CtrlExtender& c, const Variant& v) {
+        c.SetControlExtender(v.isObject() ? v.objectValue() : throw automation::Error(424));
+    };
+    static const automation::ClassInfo info(
+        QStringLiteral("CtrlExtender"),
+        {M::objectProperty(QStringLiteral("mControlExtender"), getExt, setExt),
+         M::objectProperty(QStringLiteral("ControlExtender"), getExt, setExt),
+         M::objectProperty(
+             QStringLiteral("Parent"), [](CtrlExtender& c) { return Variant(c.Parent()); },
+             [](CtrlExtender& c, const Variant& v) {
+                 c.SetParent(v.isObject() ? v.objectValue() : throw automation::Error(424));
+             })});
+    return info;
+}
+
+void CtrlExtender::SetControlExtender(ObjectRef extender) {
+    if (mControlExtender && mListener) mControlExtender->disconnectEvents(mListener);
+    mListener = 0;
+    mControlExtender = std::move(extender);
+    if (!mControlExtender) return;
+    // The listener holds this object weakly: the control must not keep its forwarder alive.
+    std::weak_ptr<Object> self = weak_from_this();
+    mListener = mControlExtender->connectEvents([self](const QString& event, Args args) {
+        auto me = std::static_pointer_cast<CtrlExtender>(self.lock());
+        if (!me || event.compare(u"ObjectEvent", Qt::CaseInsensitive) != 0 || args.empty()) return;
+        me->onObjectEvent(args[0]);
+    });
+}
+
+// A control goes on with its own parameter values whatever the script does: the procedure gets
+// no arguments, and any failure on the way (no parent yet, no such procedure, a procedure that
+// needs arguments or fails while it runs) ends the forwarding silently.
+void CtrlExtender::onObjectEvent(const Variant& info) {
+    QString eventName;
+    try {
+        eventName = automation::toText(automation::objectOf(info).get(u"Name"));
+    } catch (...) {
+        return;
+    }
+    if (eventName.isEmpty()) return;
+
+    ObjectRef host;
+    try {
+        if (auto parent = Parent()) host = parent->get(u"ScriptControl").objectValue();
+    } catch (...) {
+    }
+    QString procedure;
+    try {
+        procedure = automation::toText(mControlExtender->get(u"Name")) + u'_' + eventName;
+    } catch (...) {
+    }
+    try {
+        if (auto* control = dynamic_cast<script::ScriptControl*>(host.get()))
+            control->RunIfDefined(procedure);  // most events have no procedure: the cheap path
+        else if (host)
+            host->call(u"Run", {Variant(procedure)});
+    } catch (const automation::Error& e) {
+        // Still swallowed, but the layout's author learns why the control did nothing.
+        std::fprintf(stderr, "demo: %s: %s\n", qPrintable(procedure), e.what());
+    } catch (...) {
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// CtrlExtender: forwards every event of one live control to the script procedure named after
+// the control and the event (btnSave_Click), with no arguments, swallowing every failure.
+#pragma once
+
+#include "automation/object.h"
+
+namespace engine {
+
+class CtrlExtender : public automation::Object {
+public:
+    CtrlExtender() = default;
+    ~CtrlExtender() override;
+    const automation::ClassInfo& classInfo() const override;
+
+    // The platform's control extender; setting it connects its ObjectEvent to this object,
+    // setting none disconnects.
+    const automation::ObjectRef& ControlExtender() const { return mControlExtender; }
+    void SetControlExtender(automation::ObjectRef extender);
+
+    // The collection that built this object (a back link); null until the control is finished.
+    automation::ObjectRef Parent() const { return mParent.lock(); }
+    void SetParent(const automation::ObjectRef& parent) { mParent = parent; }
+
+private:
+    void onObjectEvent(const automation::Variant& info);
+
+    automation::ObjectRef mControlExtender;
+    std::weak_ptr<automation::Object> mParent;
+    int mListener = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+// The demo program around the engine document: the data folder setting, the classes the
+// document creates by identifier, and the main window.
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QString>
+
+namespace engine {
+
+class YEngine;
+
+// The data folder: the command line's, else $QORDA_FOLDER, else ~/qorda.
+QString dataFolder(const QString& fromCommandLine);
+
+// Registers the control and service classes and the model's creatable classes, and sets up the
+// desktop layer (fonts, validation). Safe to call more than once.
+void initializeClasses();
+
+// The window: titled with the screen's folder, the document inside a scroll area. Closing it
+// destroys the document.
+class DemoWindow : public QMainWindow {
+public:
+    explicit DemoWindow(const QString& folder);
+    YEngine* document() const { return document_; }
+
+private:
+    YEngine* document_;
+};
+
+int runDemo(QApplication& app, const QString& folder);
+
+}  // namespace engine

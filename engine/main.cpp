@@ -1,0 +1,72 @@
+// demo: opens the screen of a data folder (layout demo.xml, settings demo.ini) in a window.
+//   demo [--folder DIR] [--check]
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <cstdio>
+
+#include "demo_app.h"
+#include "layout_check.h"
+
+namespace {
+
+// --help, --version and --check answer without a display: they need no window system.
+bool wantsInformationOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" ||
+            a == "--version" || a == "--check")
+            return true;
+    }
+    return false;
+}
+
+const QCommandLineOption kCheck(
+    QStringLiteral("check"),
+    QStringLiteral("Checks the layout and its scripts without showing the screen; "
+                   "lists every problem and exits non-zero when there is one."));
+
+int check(const QString& folder) {
+    const QStringList problems = engine::checkLayout(folder);
+    for (const QString& p : problems) std::fprintf(stderr, "%s\n", qPrintable(p));
+    if (problems.isEmpty()) std::printf("%s: no problems found\n", qPrintable(folder));
+    return problems.isEmpty() ? 0 : 1;
+}
+
+void describe(QCommandLineParser& cli, QCommandLineOption& folder) {
+    cli.setApplicationDescription(QStringLiteral(
+        "Shows the data-entry screen of a data folder: the layout DIR/demo.xml with its "
+        "scripts, the settings DIR/demo.ini."));
+    cli.addHelpOption();
+    cli.addVersionOption();
+    cli.addOption(folder);
+    cli.addOption(kCheck);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCommandLineOption folder(QStringList{QStringLiteral("f"), QStringLiteral("folder")},
+                              QStringLiteral("The data folder (else $QORDA_FOLDER, else ~/qorda)."),
+                              QStringLiteral("DIR"));
+    QCommandLineParser cli;
+    if (wantsInformationOnly(argc, argv)) {
+        QCoreApplication info(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("demo"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(YFL_VERSION));
+        describe(cli, folder);
+        cli.process(info);  // --help and --version print and exit here
+        return check(engine::dataFolder(cli.value(folder)));
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("demo"));
+    QApplication::setApplicationVersion(QStringLiteral(YFL_VERSION));
+    describe(cli, folder);
+    cli.process(app);
+    if (!cli.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "demo: unexpected argument '%s'\n%s",
+                     qPrintable(cli.positionalArguments().first()), qPrintable(cli.helpText()));
+        return 2;
+    }
+    return engine::runDemo(app, engine::dataFolder(cli.value(folder)));
+}

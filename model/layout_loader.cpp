@@ -1,0 +1,130 @@
+// LoadLayout: the layout document read into Pages and Controls. Names of elements and
+// attributes are compared in lower case, except the layout area, which is exactly "area".
+#include "automation/conversions.h"
+#include "automation/error.h"
+#include "xml/dom.h"
+#include "ycollections.h"
+#include "yparser.h"
+
+namespace yflparser {
+
+using automation::Error;
+using automation::Variant;
+namespace errc = automation::errc;
+
+namespace {
+
+// The first attribute in document order, whatever it is called.
+QString firstAttributeValue(const xml::Node& node) {
+    xml::Node attr = node.attribute(0);
+    if (!attr) throw Error(errc::MissingObject);
+    return attr.nodeValue();
+}
+
+// The text content of the first child node: a property or script element holds one text.
+QString firstChildText(const xml::Node& node) {
+    xml::Node first = node.child(0);
+    if (!first) throw Error(errc::MissingObject);
+    return first.text();
+}
+
+double number(const QString& text) {
+    return automation::toDouble(Variant(text));
+}
+
+void loadPages(const xml::Node& extras, yPages& pages) {
+    for (int i = 0; i < extras.childCount(); ++i) {
+        xml::Node entry = extras.child(i);
+        auto page = yPage::create();
+        page->SetName(firstAttributeValue(entry));
+        page->SetValue(Variant(number(entry.text())));
+        pages.Add(page, page->Name());
+    }
+}
+
+ControlTypeName typeFromKeyword(const QString& keyword) {
+    QString k = keyword.toLower();
+    if (k == u"label") return ect_Label;
+    if (k == u"textbox") return ect_TextBox;
+    if (k == u"commandbutton") return ect_CommandButton;
+    if (k == u"line") return ect_Line;
+    return ect_Unknown;
+}
+
+std::shared_ptr<yControl> loadControl(const xml::Node& element) {
+    auto control = yControl::create();
+    for (int i = 0; i < element.attributeCount(); ++i) {
+        xml::Node attr = element.attribute(i);
+        QString name = attr.nodeName().toLower();
+        QString value = attr.nodeValue();
+        if (name == u"type") {
+            // A keyword outside the four leaves the kind as it was (unknown).
+            if (ControlTypeName t = typeFromKeyword(value); t != ect_Unknown)
+                control->SetControlType(t);
+        } else if (name == u"name") {
+            control->SetControlName(value);
+            control->SetName(value);
+        } else if (name == u"top") {
+            control->SetTop(number(value));
+        } else if (name == u"left") {
+            control->SetLeft(number(value));
+        } else if (name == u"height") {
+            control->SetHeight(number(value));
+        } else if (name == u"width") {
+            control->SetWidth(number(value));
+        }
+    }
+    for (int i = 0; i < element.childCount(); ++i) {
+        xml::Node child = element.child(i);
+        if (child.nodeName().toLower() == u"yfl:script") {
+            auto script = yScript::create();
+            script->SetParent(control);
+            script->SetName(firstAttributeValue(child));
+            script->SetText(firstChildText(child));
+            control->Scripts()->Add(script, script->Name());
+        } else {
+            // Anything else inside a control is a property named by its local name; a
+            // comment or stray text has no content of its own and fails here.
+            auto property = yProperty::create();
+            property->SetParent(control);
+            property->SetName(child.baseName());
+            property->SetValue(Variant(firstChildText(child)));
+            control->Properties()->Add(property, property->Name());
+        }
+    }
+    return control;
+}
+
+}  // namespace
+
+void yParser::LoadLayout(const Variant& vData) {
+    xml::Document doc;
+    // Whatever cannot be read (no path, a missing or malformed file) leaves the document
+    // without elements, which is a layout without an area.
+    if (!vData.isEmpty() && !vData.isNull()) doc.load(automation::toText(vData));
+    loadLayoutDocument(doc);
+}
+
+void yParser::loadLayoutDocument(const xml::Document& doc) {
+    xml::Node area = doc.firstElementByTagName(u"area");
+    if (!area) return;
+    // Always from new collections: nothing of an earlier layout is merged, and what was added
+    // before a failure stays in them.
+    auto controls = yControls::create();
+    auto pages = yPages::create();
+    mvarControls = controls;
+    mvarPages = pages;
+    for (int i = 0; i < area.childCount(); ++i) {
+        xml::Node node = area.child(i);
+        QString name = node.nodeName().toLower();
+        if (name == u"extras") {
+            loadPages(node, *pages);
+        } else if (name == u"yfl:control") {
+            auto control = loadControl(node);
+            // The key is the suffixed name at this moment; it does not follow later changes.
+            controls->Add(control, control->Name());
+        }
+    }
+}
+
+}  // namespace yflparser

@@ -1,0 +1,148 @@
+// yControl: its member table, the suffixed Name, and the three members that read the live
+// control (Value, Text, XMLText).
+#include "ycontrol.h"
+
+#include "automation/conversions.h"
+#include "automation/error.h"
+#include "object_args.h"
+#include "ycollections.h"
+#include "yfunction.h"
+
+namespace yflparser {
+
+using automation::Error;
+using automation::Variant;
+namespace errc = automation::errc;
+
+yControl::yControl() : mvarScripts(yScripts::create()), mvarProperties(yProperties::create()) {}
+
+yControl::~yControl() = default;
+
+QString yControl::Name() const {
+    // A keyed lookup: a control that has properties must have one named occurrence, or its
+    // name cannot be read.
+    if (!mvarProperties) throw Error(errc::MissingObject);
+    if (mvarProperties->Count() == 0) return mvarName;
+    const NameCache& c = nameCache_;
+    if (c.valid && c.properties == mvarProperties.get() &&
+        c.propertiesVersion == mvarProperties->version() &&
+        c.occurrenceVersion == c.occurrence->version())
+        return c.name;
+    static const Variant key(QStringLiteral("occurrence"));
+    const auto& occurrence =
+        static_cast<const yProperty&>(*mvarProperties->items().item(key).objectValue());
+    QString suffix = automation::toText(NullToDefault(occurrence.Value()));
+    QString name = suffix.isEmpty() ? mvarName : mvarName + u'_' + suffix;
+    // Only a text occurrence is kept: the text form of a number or a date follows the locale.
+    if (occurrence.Value().isString())
+        nameCache_ = {true,        mvarProperties.get(), mvarProperties->version(),
+                      &occurrence, occurrence.version(), name};
+    return name;
+}
+
+automation::Object& yControl::entity() const {
+    if (!mvarEntity) throw Error(errc::MissingObject);
+    return *mvarEntity;
+}
+
+Variant yControl::Value() const {
+    switch (mvarControlType) {
+        case ect_Label:
+            return entity().get(u"Caption");
+        case ect_TextBox:
+            return entity().get(u"Value");
+        default:
+            return {};
+    }
+}
+
+QString yControl::Text() const {
+    switch (mvarControlType) {
+        case ect_Label:
+            return automation::toText(entity().get(u"Caption"));
+        case ect_TextBox:
+            return automation::toText(entity().get(u"Text"));
+        default:
+            return QString();
+    }
+}
+
+QString yControl::XMLText() const {
+    // A field's Value is read twice when it is not empty: once to see whether there is
+    // anything to write, once for the text. Scripts see both reads as DecodeValue.
+    QStringView member;
+    if (mvarControlType == ect_Label)
+        member = u"Caption";
+    else if (mvarControlType == ect_TextBox)
+        member = u"Value";
+    else
+        return QString();
+    automation::Object& live = entity();
+    if (automation::toText(NullToDefault(live.get(member))).isEmpty())
+        return u'<' + mvarControlName + QStringLiteral("/>");
+    QString text = escapeXml(automation::toText(live.get(member)));
+    return u'<' + mvarControlName + u'>' + text + QStringLiteral("</") + mvarControlName + u'>';
+}
+
+const automation::ClassInfo& yControl::classInfo() const {
+    using M = automation::Members<yControl>;
+    using automation::toDouble;
+    static const automation::ClassInfo info(
+        QStringLiteral("yControl"),
+        {
+            detail::objectMember<yControl>(
+                QStringLiteral("Scripts"),
+                [](yControl& s) { return detail::objectValue(s.Scripts()); },
+                [](yControl& s, const Variant& v) {
+                    s.SetScripts(detail::objectArg<yScripts>(v));
+                }),
+            detail::objectMember<yControl>(
+                QStringLiteral("Properties"),
+                [](yControl& s) { return detail::objectValue(s.Properties()); },
+                [](yControl& s, const Variant& v) {
+                    s.SetProperties(detail::objectArg<yProperties>(v));
+                }),
+            detail::objectMember<yControl>(
+                QStringLiteral("Property"),
+                [](yControl& s) { return detail::objectValue(s.Property()); },
+                [](yControl& s, const Variant& v) {
+                    s.SetProperty(detail::objectArg<yProperty>(v));
+                },
+                true),
+            M::property(
+                QStringLiteral("ControlType"),
+                [](yControl& s) { return Variant(int32_t(s.ControlType())); },
+                [](yControl& s, const Variant& v) { s.SetControlType(automation::toLong(v)); }),
+            M::property(
+                QStringLiteral("ControlName"), [](yControl& s) { return Variant(s.ControlName()); },
+                [](yControl& s, const Variant& v) { s.SetControlName(automation::toText(v)); }),
+            M::property(
+                QStringLiteral("Name"), [](yControl& s) { return Variant(s.Name()); },
+                [](yControl& s, const Variant& v) { s.SetName(automation::toText(v)); }),
+            M::property(
+                QStringLiteral("Height"), [](yControl& s) { return Variant(s.Height()); },
+                [](yControl& s, const Variant& v) { s.SetHeight(toDouble(v)); }),
+            M::property(
+                QStringLiteral("Left"), [](yControl& s) { return Variant(s.Left()); },
+                [](yControl& s, const Variant& v) { s.SetLeft(toDouble(v)); }),
+            M::property(
+                QStringLiteral("Top"), [](yControl& s) { return Variant(s.Top()); },
+                [](yControl& s, const Variant& v) { s.SetTop(toDouble(v)); }),
+            M::property(
+                QStringLiteral("Width"), [](yControl& s) { return Variant(s.Width()); },
+                [](yControl& s, const Variant& v) { s.SetWidth(toDouble(v)); }),
+            detail::objectMember<yControl>(
+                QStringLiteral("Entity"), [](yControl& s) { return Variant(s.Entity()); },
+                [](yControl& s, const Variant& v) {
+                    if (!v.isObject()) throw Error(errc::ObjectRequired);
+                    s.SetEntity(v.objectValue());
+                }),
+            M::property(QStringLiteral("Value"), [](yControl& s) { return s.Value(); }),
+            M::property(QStringLiteral("Text"), [](yControl& s) { return Variant(s.Text()); }),
+            M::property(QStringLiteral("XMLText"),
+                        [](yControl& s) { return Variant(s.XMLText()); }),
+        });
+    return info;
+}
+
+}  // namespace yflparser

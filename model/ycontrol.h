@@ -1,0 +1,92 @@
+// yControl: one control of the layout (kind, names, place, extra properties, script texts),
+// and the bridge to its live control through Entity.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "automation/object.h"
+#include "control_type.h"
+
+namespace yflparser {
+
+class yProperties;
+class yProperty;
+class yScripts;
+
+class yControl : public automation::Object {
+public:
+    yControl();
+    ~yControl() override;
+    static std::shared_ptr<yControl> create() { return std::make_shared<yControl>(); }
+    const automation::ClassInfo& classInfo() const override;
+
+    const std::shared_ptr<yScripts>& Scripts() const { return mvarScripts; }
+    void SetScripts(std::shared_ptr<yScripts> v) { mvarScripts = std::move(v); }
+    const std::shared_ptr<yProperties>& Properties() const { return mvarProperties; }
+    void SetProperties(std::shared_ptr<yProperties> v) {
+        mvarProperties = std::move(v);
+        nameCache_.valid = false;
+    }
+    const std::shared_ptr<yProperty>& Property() const { return mvarProperty; }
+    void SetProperty(std::shared_ptr<yProperty> v) { mvarProperty = std::move(v); }
+    ControlTypeName ControlType() const { return mvarControlType; }
+    void SetControlType(int32_t v) { mvarControlType = ControlTypeName(v); }
+    const QString& ControlName() const { return mvarControlName; }
+    void SetControlName(QString v) { mvarControlName = std::move(v); }
+    // The stored layout name with "_" and the occurrence property appended when the control
+    // has properties; a control with properties but no occurrence fails (not found).
+    QString Name() const;
+    void SetName(QString v) {
+        mvarName = std::move(v);
+        nameCache_.valid = false;
+    }
+    double Height() const { return mvarHeight; }
+    void SetHeight(double v) { mvarHeight = v; }
+    double Left() const { return mvarLeft; }
+    void SetLeft(double v) { mvarLeft = v; }
+    double Top() const { return mvarTop; }
+    void SetTop(double v) { mvarTop = v; }
+    double Width() const { return mvarWidth; }
+    void SetWidth(double v) { mvarWidth = v; }
+    const automation::ObjectRef& Entity() const { return mvarEntity; }
+    void SetEntity(automation::ObjectRef v) { mvarEntity = std::move(v); }
+
+    // Read from the live control: a label's Caption, a text box's Value or Text; other kinds
+    // give Empty or "" without touching Entity.
+    automation::Variant Value() const;
+    QString Text() const;
+    // The control's element in a data document ("<ename>A &amp; B</ename>", "<ename/>").
+    QString XMLText() const;
+
+    // The live control; the missing-object error when Entity is not set.
+    automation::Object& entity() const;
+
+private:
+    std::shared_ptr<yScripts> mvarScripts;
+    std::shared_ptr<yProperties> mvarProperties;
+    std::shared_ptr<yProperty> mvarProperty;
+    ControlTypeName mvarControlType = ect_Unknown;
+    QString mvarControlName;
+    QString mvarName;
+    double mvarHeight = 0;
+    double mvarLeft = 0;
+    double mvarTop = 0;
+    double mvarWidth = 0;
+    automation::ObjectRef mvarEntity;
+
+    // The suffixed name as last computed, reused while the stored name, the properties and the
+    // occurrence value it came from are unchanged: the data reader asks every text box for
+    // its name on every call.
+    struct NameCache {
+        bool valid = false;
+        const yProperties* properties = nullptr;
+        uint64_t propertiesVersion = 0;
+        const yProperty* occurrence = nullptr;  // held by `properties` while its version holds
+        uint64_t occurrenceVersion = 0;
+        QString name;
+    };
+    mutable NameCache nameCache_;
+};
+
+}  // namespace yflparser

@@ -1,0 +1,76 @@
+// Engine: one VBScript host for C++ callers. Code added with addCode compiles into the one
+// global scope and its top-level statements run at once; procedures run with run(). Errors
+// come as ScriptError (an automation::Error with the line and column in the text).
+//
+//   script::Engine e;
+//   e.addObject("Form", form, true);   // Form's members are reachable without "Form."
+//   e.addCode(u"Sub btnSave_Click : Form.Caption = \"saved\" : End Sub");
+//   e.runIfDefined(u"btnSave_Click");
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "automation/object.h"
+#include "runtime.h"
+
+namespace script {
+
+class EngineCore;
+
+// What the host offers to MsgBox and InputBox (the dialogs seam). Unset, the prompt goes to
+// standard error and the answer is OK (or the default text).
+struct HostHooks {
+    std::function<int(const QString& prompt, int buttons, const QString& title)> messageBox;
+    std::function<std::optional<QString>(const QString& prompt, const QString& title,
+                                         const QString& defaultText)>
+        inputBox;
+};
+
+class Engine {
+public:
+    explicit Engine(const Runtime& runtime = Runtime::standard());
+    // Releases what the scripts still hold, running the Class_Terminate of their objects.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Makes the object reachable under `name`; with addMembers its members are reachable by
+    // their own names too (a script's own names and the runtime's functions come first).
+    // A name already in use is error 457.
+    void addObject(const QString& name, automation::ObjectRef object, bool addMembers = false);
+    void addCode(QStringView code);
+    automation::Variant eval(QStringView expression);
+    void executeGlobal(QStringView statements);
+
+    bool hasProcedure(QStringView name);
+    // Calls a procedure of the global scope. An unknown name is error 13, a wrong number of
+    // arguments error 450; by-reference parameters write back into `args`.
+    automation::Variant run(QStringView name, automation::Args args = {});
+    // As run(), but a procedure that does not exist is no error: false comes back at once
+    // (the cheap path for events that most scripts do not handle).
+    bool runIfDefined(QStringView name, automation::Args args = {},
+                      automation::Variant* result = nullptr);
+
+    // Milliseconds a call from the host may run (10000 by default; negative: no limit).
+    // A script past it stops with an error that no On Error handler can swallow.
+    void setTimeout(int ms);
+    int timeout() const;
+    // For fuzzing: the number of loop turns and calls after which a run stops (0: none).
+    void setStepLimit(uint64_t steps);
+    // Caps on what one script may allocate (array elements, text length).
+    void setLimits(size_t maxArrayElements, qsizetype maxTextLength);
+    void setHooks(HostHooks hooks);
+
+    // The script's Err object.
+    automation::ObjectRef errObject();
+    // Forgets all code, variables and objects.
+    void reset();
+
+private:
+    std::shared_ptr<EngineCore> core_;
+};
+
+}  // namespace script

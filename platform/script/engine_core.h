@@ -1,0 +1,202 @@
+// EngineCore: the state of one script host (global scope, value stack, Err, settings) and the
+// interpreter that runs compiled code on it. Internal to the script library; hosts use
+// Engine (engine.h) or ScriptControl.
+#pragma once
+
+#include <QHash>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "bytecode.h"
+#include "compiler.h"
+#include "engine.h"
+#include "global_scope.h"
+#include "runtime.h"
+#include "script_error.h"
+
+namespace script {
+
+class ErrObject;
+class ScriptInstance;
+
+// One running procedure (or top-level text, or Eval text). Its slots start at `base`; its
+// operand stack follows the slots.
+struct Frame {
+    const Proto* proto = nullptr;
+    automation::Variant* base = nullptr;
+    automation::Variant** refs = nullptr;  // by-reference parameters
+    ScriptInstance* me = nullptr;
+    Frame* outer = nullptr;  // the procedure an Eval/Execute text runs inside
+    bool resumeNext = false;
+};
+
+class EngineCore : public std::enable_shared_from_this<EngineCore> {
+public:
+    explicit EngineCore(const Runtime& runtime);
+    ~EngineCore();
+    EngineCore(const EngineCore&) = delete;
+    EngineCore& operator=(const EngineCore&) = delete;
+
+    // ---- Host operations ---------------------------------------------------------------
+    void addObject(const QString& name, automation::ObjectRef object, bool addMembers);
+    void addCode(QStringView text);
+    automation::Variant evaluate(QStringView expression);
+    void executeGlobal(QStringView text);
+    // The procedure cell of a name, null when there is none (cached for repeated lookups).
+    GlobalCell* procedure(QStringView name);
+    automation::Variant run(QStringView name, automation::Args args);
+    automation::Variant call(GlobalCell& procedure, automation::Args args);
+    // Releases what the scripts hold (Class_Terminate runs) and forgets all code.
+    void reset();
+    void shutdown();
+    bool isShutDown() const { return shutDown_; }
+    // Unique among all engines of the process (an address may be reused, a serial is not).
+    uint64_t serial() const { return serial_; }
+
+    // ---- Settings ----------------------------------------------------------------------
+    void setTimeout(int ms) { timeoutMs_ = ms; }
+    int timeout() const { return timeoutMs_; }
+    void setStepLimit(uint64_t steps) { stepLimit_ = steps; }
+    void setLimits(size_t maxArrayElements, qsizetype maxTextLength) {
+        maxArrayElements_ = maxArrayElements;
+        maxTextLength_ = maxTextLength;
+    }
+    HostHooks hooks;
+    ErrObject& err() { return *err_; }
+    const Runtime& runtime() const { return runtime_; }
+    GlobalScope& globals() { return globals_; }
+
+    // ---- For the runtime library and script objects ----------------------------------
+    automation::Variant evalIn(Frame* caller, QStringView expression);
+    void executeIn(Frame* caller, QStringView statements);
+    void executeGlobalFrom(QStringView statements);  // ExecuteGlobal called by a script
+    automation::ObjectRef procedureRef(QStringView name);
+    automation::Variant invokeInstance(ScriptInstance& inst, int member, automation::CallKind kind,
+                                       automation::Args args);
+    automation::Variant callFromHost(const Proto& proc, ScriptInstance* me, automation::Args args);
+    void terminate(const std::shared_ptr<ScriptInstance>& ghost);
+    void checkTextLength(qsizetype n) const;
+
+private:
+    friend class EntryGuard;
+
+    template <class F>
+    auto atCaller(F&& f) -> decltype(f());
+
+    // ---- Running -----------------------------------------------------------------------
+    void load(CompiledChunk& chunk);
+    automation::Variant runFrame(const Proto& proto, ScriptInstance* me, Frame* outer);
+    automation::Variant* entryBase() const;
+    void beginRun();
+    void tick() {
+        if (--budget_ <= 0) checkInterrupt();
+    }
+    void checkInterrupt();
+
+    // ---- The interpreter (interpreter.cpp) ---------------------------------------------
+    void execute(Frame& f);
+    // Calls that follow one convention: the callee owns args[0..argc) from the moment it is
+    // called (it destroys them, also when it fails) and leaves its result in args[0].
+    void callProc(const Proto& p, ScriptInstance* me, automation::Variant* args, int argc,
+                  Frame* caller, const CallSite* site, automation::Args* hostArgs = nullptr);
+    void callName(Frame& f, const CallSite& s, automation::Variant* args);
+    void callMember(Frame& f, const CallSite& s, automation::Variant* obj);
+    void setMember(Frame& f, const CallSite& s, automation::Variant* obj, bool writeBackOnly);
+    void callValue(Frame& f, automation::Variant* target, int argc, automation::CallKind kind);
+    void callNative(Frame& f, const Builtin& b, const CallSite* s, automation::Variant* args,
+                    int argc);
+    void invokeHost(Frame* f, automation::Object& o, int id, automation::CallKind kind,
+                    const CallSite* s, automation::Variant* args, int argc);
+    void invokeScript(Frame* f, ScriptInstance& inst, int member, automation::CallKind kind,
+                      const CallSite* s, automation::Variant* args, int argc,
+                      automation::Args* hostArgs = nullptr);
+    void indexValue(Frame* f, const automation::Variant& target, automation::Variant* args,
+                    int argc, automation::CallKind kind, const CallSite* s);
+    void writeBack(Frame& f, const CallSite& s, automation::Variant* args, int argc, uint32_t mask);
+
+    // Variables.
+    automation::Variant* varPtr(Frame& f, VarRef r, bool define);
+    void loadVar(Frame& f, VarRef r, automation::Variant* out);
+    void storeVar(Frame& f, VarRef r, automation::Variant* value, StoreMode mode);
+    void loadGlobal(Frame& f, GlobalCell& c, int implicitSlot, automation::Variant* out);
+    void storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, automation::Variant value,
+                     StoreMode mode);
+    void storeIndexVar(Frame& f, VarRef r, automation::Variant* args, int argc, StoreMode mode);
+    void storeIndexed(Frame* f, automation::Variant& target, automation::Variant* args, int argc,
+                      StoreMode mode);
+    bool findMemberSource(GlobalCell& c);
+
+    // Values.
+    automation::Variant newInstance(Frame& f, const std::shared_ptr<ScriptClass>& cls);
+    void letValue(automation::Variant& v);
+    static void requireObject(const automation::Variant& v);
+    automation::Variant defaultValue(const automation::Variant& v);
+    bool truth(const automation::Variant& v);
+    void slowBinary(Op op, automation::Variant* a, automation::Variant* b);
+    automation::Variant binaryGeneral(Op op, const automation::Variant& a,
+                                      const automation::Variant& b);
+    void slowUnary(Op op, automation::Variant* a);
+    bool forContinues(const automation::Variant& counter, const automation::Variant& end,
+                      const automation::Variant& step);
+    // Subscripts as Longs; up to eight without allocating.
+    struct Indices {
+        int32_t small[8];
+        std::vector<int32_t> large;
+        int32_t* data = small;
+    };
+    void indicesOf(automation::Variant* args, int argc, Indices& out);
+    std::vector<automation::SafeArray::Bound> boundsOf(automation::Variant* args, int n);
+
+    [[noreturn]] static void fail(int number, const QString& name = {});
+
+    const Runtime& runtime_;
+    GlobalScope globals_;
+    uint64_t serial_;
+    std::shared_ptr<ErrObject> err_;
+    std::vector<automation::ObjectRef> memberSources_;
+    uint32_t memberGeneration_ = 1;
+    uint32_t definitionGeneration_ = 1;
+    QHash<QString, GlobalCell*> runCache_;  // exact spelling -> procedure cell (or null)
+    uint32_t runCacheGeneration_ = 0;
+    std::vector<std::shared_ptr<Proto>> retired_;  // replaced procedures that may still run
+    std::vector<std::shared_ptr<ScriptClass>> retiredClasses_;
+
+    // The value stack: raw storage, slots constructed as frames use them.
+    std::unique_ptr<unsigned char[]> stackMemory_;
+    automation::Variant* stack_ = nullptr;
+    automation::Variant* stackEnd_ = nullptr;
+    Frame* currentFrame_ = nullptr;
+
+    int depth_ = 0;
+    int timeoutMs_ = 10000;
+    uint64_t stepLimit_ = 0;
+    uint64_t steps_ = 0;
+    int32_t budget_ = 0;
+    bool interrupted_ = false;
+    bool shutDown_ = false;
+    std::chrono::steady_clock::time_point deadline_;
+    bool hasDeadline_ = false;
+    const char* cStackLimit_ = nullptr;
+    size_t maxArrayElements_ = size_t(1) << 26;
+    qsizetype maxTextLength_ = qsizetype(1) << 30;
+};
+
+// Marks one entry from the host into the engine; the outermost one starts the clock.
+class EntryGuard {
+public:
+    explicit EntryGuard(EngineCore& c) : core_(c), keep_(c.shared_from_this()) {
+        if (core_.depth_++ == 0) core_.beginRun();
+    }
+    ~EntryGuard() { --core_.depth_; }
+    EntryGuard(const EntryGuard&) = delete;
+    EntryGuard& operator=(const EntryGuard&) = delete;
+
+private:
+    EngineCore& core_;
+    std::shared_ptr<EngineCore> keep_;
+};
+
+}  // namespace script

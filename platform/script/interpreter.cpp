@@ -1,0 +1,1541 @@
+// The interpreter: one loop over the instruction words of a frame, with the operand stack
+// above the frame's slots. Integer, Long and Double arithmetic, comparisons and texts take
+// inline fast paths; everything else goes through the automation operators. Errors unwind
+// to the nearest frame with On Error Resume Next, which goes on after the failing statement.
+#include <cmath>
+
+#include "automation/conversions.h"
+#include "automation/operations.h"
+#include "engine_core.h"
+#include "err_object.h"
+#include "script_object.h"
+#include "value_ops.h"
+
+namespace script {
+
+using automation::Args;
+using automation::CallKind;
+using automation::Object;
+using automation::ObjectRef;
+using automation::SafeArray;
+using automation::Variant;
+using automation::VarType;
+namespace errc = automation::errc;
+using namespace vops;
+
+namespace {
+
+const Variant kNull = Variant::null();
+const Variant kMissing = Variant::missing();
+const Variant kNothing = Variant::nothing();
+
+// Destroys a range of slots when a call fails before it hands them on.
+struct RangeGuard {
+    Variant* from;
+    int count;
+    ~RangeGuard() {
+        for (int i = 0; i < count; ++i) destroy(from + i);
+    }
+    void release() { count = 0; }
+};
+
+// The script library is linked statically, so the type_info of ScriptInstance is one object
+// and comparing addresses is enough (type_info's == compares names).
+bool isScriptInstance(const Object* o) {
+    return o && &typeid(*o) == &typeid(ScriptInstance);
+}
+
+}  // namespace
+
+void EngineCore::fail(int number, const QString& name) {
+    QString text = automation::Error::standardText(number);
+    if (!name.isEmpty()) text += QStringLiteral(": '") + name + QLatin1Char('\'');
+    throw automation::Error(number, text);
+}
+
+// ---- Values -----------------------------------------------------------------------------
+
+Variant EngineCore::defaultValue(const Variant& v) {
+    Variant cur = v;
+    for (int guard = 0; cur.isObject(); ++guard) {
+        if (!cur.objectValue()) fail(errc::ObjectVariableNotSet);
+        if (guard > 32) fail(errc::NotSupported);
+        ObjectRef o = cur.objectValue();
+        int id = o->findMember(u"");
+        if (id < 0) fail(errc::NotSupported);
+        cur = o->invoke(id, CallKind::Get, {});
+    }
+    return cur;
+}
+
+void EngineCore::letValue(Variant& v) {
+    if (v.isObject()) v = defaultValue(v);
+}
+
+void EngineCore::requireObject(const Variant& v) {
+    if (!v.isObject()) fail(errc::ObjectRequired);
+}
+
+bool EngineCore::truth(const Variant& v) {
+    switch (v.type()) {
+        case VarType::Boolean:
+            return v.boolValue();
+        case VarType::Integer:
+            return v.integerValue() != 0;
+        case VarType::Long:
+            return v.longValue() != 0;
+        case VarType::Double:
+            return v.doubleValue() != 0;
+        case VarType::Empty:
+        case VarType::Null:
+            return false;  // an If on Null takes the Else branch
+        case VarType::Object: {
+            Variant d = defaultValue(v);
+            return d.isNull() ? false : automation::toBool(d);
+        }
+        default:
+            return automation::toBool(v);
+    }
+}
+
+Variant EngineCore::binaryGeneral(Op op, const Variant& x, const Variant& y) {
+    if (op == Op::Is) {
+        if (!x.isObject() || !y.isObject()) fail(errc::ObjectRequired);
+        return Variant(x.objectValue() == y.objectValue());
+    }
+    Variant a = x.isObject() ? defaultValue(x) : x;
+    Variant b = y.isObject() ? defaultValue(y) : y;
+    switch (op) {
+        case Op::Add:
+            return automation::opAdd(a, b);
+        case Op::Sub:
+            return automation::opSub(a, b);
+        case Op::Mul:
+            return automation::opMul(a, b);
+        case Op::Div:
+            return automation::opDiv(a, b);
+        case Op::IntDiv:
+            return automation::opIntDiv(a, b);
+        case Op::Mod:
+            return automation::opMod(a, b);
+        case Op::Pow:
+            return automation::opPow(a, b);
+        case Op::Concat: {
+            Variant r = automation::opConcat(a, b);
+            if (r.isString()) checkTextLength(r.stringValue().size());
+            return r;
+        }
+        case Op::And:
+            return automation::opAnd(a, b);
+        case Op::Or:
+            return automation::opOr(a, b);
+        case Op::Xor:
+            return automation::opXor(a, b);
+        case Op::Eqv:
+            return automation::opEqv(a, b);
+        case Op::Imp:
+            return automation::opImp(a, b);
+        default:
+            break;
+    }
+    automation::Ordering o = automation::compare(a, b);
+    if (o == automation::Ordering::Null) return Variant::null();
+    int c = static_cast<int>(o);
+    switch (op) {
+        case Op::Eq:
+            return Variant(c == 0);
+        case Op::Ne:
+            return Variant(c != 0);
+        case Op::Lt:
+            return Variant(c < 0);
+        case Op::Le:
+            return Variant(c <= 0);
+        case Op::Gt:
+            return Variant(c > 0);
+        case Op::Ge:
+            return Variant(c >= 0);
+        default:
+            fail(errc::InvalidProcedureCall);
+    }
+}
+
+void EngineCore::slowBinary(Op op, Variant* a, Variant* b) {
+    Variant r = binaryGeneral(op, *a, *b);
+    *a = std::move(r);
+    destroy(b);
+}
+
+void EngineCore::slowUnary(Op op, Variant* a) {
+    Variant x = a->isObject() ? defaultValue(*a) : *a;
+    *a = op == Op::Neg ? automation::opNeg(x) : automation::opNot(x);
+}
+
+void EngineCore::checkTextLength(qsizetype n) const {
+    if (n > maxTextLength_) fail(errc::OutOfStringSpace);
+}
+
+bool EngineCore::forContinues(const Variant& counter, const Variant& end, const Variant& step) {
+    if (isFastNumber(counter.type()) && isFastNumber(end.type()) && isFastNumber(step.type())) {
+        double c = doubleOf(counter), e = doubleOf(end);
+        return doubleOf(step) >= 0 ? c <= e : c >= e;
+    }
+    Variant zero(int16_t(0));
+    bool up = automation::compare(step, zero) != automation::Ordering::Less;
+    automation::Ordering o = automation::compare(counter, end);
+    if (o == automation::Ordering::Null) fail(errc::InvalidUseOfNull);
+    return up ? o != automation::Ordering::Greater : o != automation::Ordering::Less;
+}
+
+void EngineCore::indicesOf(Variant* args, int argc, Indices& out) {
+    if (argc > 8) {
+        out.large.resize(argc);
+        out.data = out.large.data();
+    }
+    int32_t* idx = out.data;
+    for (int i = 0; i < argc; ++i) {
+        const Variant& v = args[i];
+        if (v.type() == VarType::Integer)
+            idx[i] = v.integerValue();
+        else if (v.type() == VarType::Long)
+            idx[i] = v.longValue();
+        else if (v.isMissing())
+            fail(errc::SubscriptOutOfRange);
+        else
+            idx[i] = automation::toLong(v.isObject() ? defaultValue(v) : v);
+    }
+}
+
+std::vector<SafeArray::Bound> EngineCore::boundsOf(Variant* args, int n) {
+    std::vector<SafeArray::Bound> bounds(n);
+    size_t total = 1;
+    for (int i = 0; i < n; ++i) {
+        int32_t ub = automation::toLong(args[i].isObject() ? defaultValue(args[i]) : args[i]);
+        if (ub < -1) fail(errc::SubscriptOutOfRange);
+        bounds[i] = {0, ub + 1};
+        total *= static_cast<size_t>(ub + 1);
+        if (total > maxArrayElements_) fail(errc::OutOfMemory);
+    }
+    return bounds;
+}
+
+Variant EngineCore::newInstance(Frame& f, const std::shared_ptr<ScriptClass>& cls) {
+    auto inst = std::make_shared<ScriptInstance>(cls, weak_from_this());
+    inst->fields.resize(cls->fieldCount);
+    for (const ClassMember& m : cls->members) {
+        if (m.field < 0 || !m.isArray) continue;
+        std::vector<SafeArray::Bound> bounds;
+        for (int32_t d : m.dims) bounds.push_back({0, d + 1});
+        auto arr = std::make_shared<SafeArray>(bounds);
+        arr->setFixed(!m.dims.empty());
+        inst->fields[m.field] = Variant(arr);
+    }
+    if (cls->initialize) {
+        Variant* slot = entryBase();
+        (void)f;  // Initialize runs as a call from outside: Me is the new instance
+        try {
+            callProc(*cls->initialize, inst.get(), slot, 0, nullptr, nullptr);
+            destroy(slot);
+        } catch (...) {
+            inst->terminated = true;  // an instance that never came to life is not terminated
+            throw;
+        }
+    }
+    return Variant(ObjectRef(inst));
+}
+
+// ---- Variables --------------------------------------------------------------------------
+
+bool EngineCore::findMemberSource(GlobalCell& c) {
+    if (c.memberGeneration != memberGeneration_) {
+        c.memberGeneration = memberGeneration_;
+        c.memberSource = -1;
+        for (size_t i = 0; i < memberSources_.size(); ++i) {
+            int id = memberSources_[i]->findMember(c.name);
+            if (id >= 0) {
+                c.memberSource = static_cast<int>(i);
+                c.memberId = id;
+                break;
+            }
+        }
+    }
+    return c.memberSource >= 0;
+}
+
+Variant* EngineCore::varPtr(Frame& f, VarRef r, bool define) {
+    uint32_t i = varIndex(r);
+    switch (varKind(r)) {
+        case VarKind::Local:
+            return &f.base[i];
+        case VarKind::Ref:
+            return f.refs[i];
+        case VarKind::Field:
+            return &f.me->fields[i];
+        case VarKind::Outer:
+            return &f.outer->base[i];
+        case VarKind::OuterRef:
+            return f.outer->refs[i];
+        case VarKind::Global: {
+            GlobalCell& c = *f.proto->cells[i];
+            if (c.kind == CellKind::Variable) return &c.value;
+            if (define && c.kind == CellKind::None && !c.builtin && !findMemberSource(c)) {
+                if (f.proto->explicitVars) fail(errc::VariableUndefined, c.name);
+                c.kind = CellKind::Variable;
+                ++definitionGeneration_;
+                return &c.value;
+            }
+            return nullptr;
+        }
+        case VarKind::Implicit: {
+            const Implicit& im = f.proto->implicits[i];
+            GlobalCell& c = *f.proto->cells[im.cell];
+            if (c.kind == CellKind::Variable) return &c.value;
+            if (c.kind == CellKind::None && !c.builtin && !findMemberSource(c)) {
+                if (define && f.proto->explicitVars) fail(errc::VariableUndefined, c.name);
+                return &f.base[im.slot];
+            }
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void EngineCore::loadGlobal(Frame& f, GlobalCell& c, int implicitSlot, Variant* out) {
+    switch (c.kind) {
+        case CellKind::Variable:
+        case CellKind::Constant:
+        case CellKind::Object:
+            construct(out, c.value);
+            return;
+        case CellKind::Procedure:
+            // A procedure replaced while it runs stays alive among the retired ones.
+            callProc(*c.proc, nullptr, out, 0, &f, nullptr);
+            return;
+        case CellKind::Class:
+            fail(errc::TypeMismatch, c.name);
+        case CellKind::None:
+            break;
+    }
+    if (c.builtin) {
+        if (c.builtin->isConstant())
+            construct(out, c.builtin->constant);
+        else
+            callNative(f, *c.builtin, nullptr, out, 0);
+        return;
+    }
+    if (findMemberSource(c)) {
+        ObjectRef src = memberSources_[c.memberSource];
+        invokeHost(&f, *src, c.memberId, CallKind::Get, nullptr, out, 0);
+        return;
+    }
+    if (f.proto->explicitVars) fail(errc::VariableUndefined, c.name);
+    if (implicitSlot >= 0) {
+        construct(out, f.base[implicitSlot]);
+        return;
+    }
+    // An undeclared name read at the top level is Empty; it stays free, so that an object
+    // added later may take it.
+    new (out) Variant();
+}
+
+void EngineCore::storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, Variant value,
+                             StoreMode mode) {
+    switch (c.kind) {
+        case CellKind::Variable:
+            c.value = std::move(value);
+            return;
+        case CellKind::None:
+            break;
+        case CellKind::Object:
+            // An added object takes a value assigned to its name through its default member.
+            if (mode != StoreMode::Set) {
+                Variant target = c.value;
+                alignas(Variant) unsigned char buffer[sizeof(Variant)];
+                Variant* slot = reinterpret_cast<Variant*>(buffer);
+                setRaw(slot, std::move(value));
+                storeIndexed(&f, target, slot, 0, StoreMode::Let);
+                return;
+            }
+            [[fallthrough]];
+        default:
+            fail(errc::IllegalAssignment, c.name);
+    }
+    if (!c.builtin && findMemberSource(c)) {
+        ObjectRef src = memberSources_[c.memberSource];
+        // The value lives outside the value stack: the object may call back into the
+        // engine, whose next frame starts where this one ends.
+        alignas(Variant) unsigned char buffer[sizeof(Variant)];
+        Variant* slot = reinterpret_cast<Variant*>(buffer);
+        setRaw(slot, std::move(value));
+        invokeHost(&f, *src, c.memberId, mode == StoreMode::Set ? CallKind::Set : CallKind::Let,
+                   nullptr, slot, 1);
+        destroy(slot);
+        return;
+    }
+    if (c.builtin) fail(errc::IllegalAssignment, c.name);
+    if (f.proto->explicitVars) fail(errc::VariableUndefined, c.name);
+    if (implicitSlot >= 0) {
+        f.base[implicitSlot] = std::move(value);
+        return;
+    }
+    c.kind = CellKind::Variable;
+    ++definitionGeneration_;
+    c.value = std::move(value);
+}
+
+void EngineCore::loadVar(Frame& f, VarRef r, Variant* out) {
+    uint32_t i = varIndex(r);
+    switch (varKind(r)) {
+        case VarKind::Local:
+            construct(out, f.base[i]);
+            return;
+        case VarKind::Ref:
+            construct(out, *f.refs[i]);
+            return;
+        case VarKind::Field:
+            construct(out, f.me->fields[i]);
+            return;
+        case VarKind::Outer:
+            construct(out, f.outer->base[i]);
+            return;
+        case VarKind::OuterRef:
+            construct(out, *f.outer->refs[i]);
+            return;
+        case VarKind::Global: {
+            GlobalCell& c = *f.proto->cells[i];
+            if (c.kind == CellKind::Variable || c.kind == CellKind::Constant)
+                construct(out, c.value);
+            else
+                loadGlobal(f, c, -1, out);
+            return;
+        }
+        case VarKind::Implicit: {
+            const Implicit& im = f.proto->implicits[i];
+            GlobalCell& c = *f.proto->cells[im.cell];
+            if (c.kind == CellKind::Variable || c.kind == CellKind::Constant)
+                construct(out, c.value);
+            else
+                loadGlobal(f, c, im.slot, out);
+            return;
+        }
+    }
+}
+
+void EngineCore::storeVar(Frame& f, VarRef r, Variant* v, StoreMode mode) {
+    Variant value = take(v);
+    if (mode == StoreMode::Let)
+        letValue(value);
+    else if (mode == StoreMode::Set)
+        requireObject(value);
+    uint32_t i = varIndex(r);
+    switch (varKind(r)) {
+        case VarKind::Local:
+            f.base[i] = std::move(value);
+            return;
+        case VarKind::Ref:
+            *f.refs[i] = std::move(value);
+            return;
+        case VarKind::Field:
+            f.me->fields[i] = std::move(value);
+            return;
+        case VarKind::Outer:
+            f.outer->base[i] = std::move(value);
+            return;
+        case VarKind::OuterRef:
+            *f.outer->refs[i] = std::move(value);
+            return;
+        case VarKind::Global:
+            storeGlobal(f, *f.proto->cells[i], -1, std::move(value), mode);
+            return;
+        case VarKind::Implicit: {
+            const Implicit& im = f.proto->implicits[i];
+            storeGlobal(f, *f.proto->cells[im.cell], im.slot, std::move(value), mode);
+            return;
+        }
+    }
+}
+
+void EngineCore::storeIndexVar(Frame& f, VarRef r, Variant* args, int argc, StoreMode mode) {
+    Variant* target = varPtr(f, r, false);
+    if (target) {
+        // Work on a reference that stays valid even when the variable is reassigned while the
+        // indices or the value are converted.
+        storeIndexed(&f, *target, args, argc, mode);
+        return;
+    }
+    GlobalCell* c = nullptr;
+    if (varKind(r) == VarKind::Global)
+        c = f.proto->cells[varIndex(r)];
+    else if (varKind(r) == VarKind::Implicit)
+        c = f.proto->cells[f.proto->implicits[varIndex(r)].cell];
+    if (c && (c->kind == CellKind::Object || c->kind == CellKind::Constant)) {
+        Variant copy = c->value;
+        storeIndexed(&f, copy, args, argc, mode);
+        return;
+    }
+    if (c && c->kind == CellKind::None && !c->builtin && findMemberSource(*c)) {
+        ObjectRef src = memberSources_[c->memberSource];
+        {
+            RangeGuard g{args, argc + 1};
+            if (mode == StoreMode::Let) letValue(args[argc]);
+            g.release();
+        }
+        invokeHost(&f, *src, c->memberId, mode == StoreMode::Set ? CallKind::Set : CallKind::Let,
+                   nullptr, args, argc + 1);
+        destroy(args);
+        return;
+    }
+    RangeGuard g{args, argc + 1};
+    fail(errc::TypeMismatch, c ? c->name : QString());
+}
+
+// target(args) = value, with the value in args[argc]; consumes args and value.
+void EngineCore::storeIndexed(Frame* f, Variant& target, Variant* args, int argc, StoreMode mode) {
+    RangeGuard g{args, argc + 1};
+    Variant& value = args[argc];
+    if (mode == StoreMode::Let)
+        letValue(value);
+    else if (mode == StoreMode::Set)
+        requireObject(value);
+    if (target.isArray()) {
+        Indices idx;
+        indicesOf(args, argc, idx);
+        SafeArray& arr = target.mutableArray();
+        arr.at(idx.data, argc) = std::move(value);
+        return;
+    }
+    if (target.isObject()) {
+        ObjectRef o = target.objectValue();
+        if (!o) fail(errc::ObjectVariableNotSet);
+        CallKind kind = mode == StoreMode::Set ? CallKind::Set : CallKind::Let;
+        g.release();
+        if (isScriptInstance(o.get()) && static_cast<ScriptInstance&>(*o).belongsTo(this)) {
+            auto& inst = static_cast<ScriptInstance&>(*o);
+            if (inst.cls().defaultMember < 0) {
+                RangeGuard g2{args, argc + 1};
+                fail(errc::NotSupported);
+            }
+            invokeScript(f, inst, inst.cls().defaultMember, kind, nullptr, args, argc + 1);
+        } else {
+            int id = o->findMember(u"");
+            if (id < 0) {
+                RangeGuard g2{args, argc + 1};
+                fail(errc::NotSupported);
+            }
+            invokeHost(f, *o, id, kind, nullptr, args, argc + 1);
+        }
+        destroy(args);
+        return;
+    }
+    fail(errc::TypeMismatch);
+}
+
+// ---- Calls ------------------------------------------------------------------------------
+
+void EngineCore::writeBack(Frame& f, const CallSite& s, Variant* args, int argc, uint32_t mask) {
+    if (s.maskSlot >= 0) f.base[s.maskSlot] = Variant(static_cast<int32_t>(mask));
+    if (!mask) return;
+    int n = std::min({argc, 32, static_cast<int>(s.argRefs.size())});
+    for (int i = 0; i < n; ++i) {
+        if (!((mask >> i) & 1)) continue;
+        if (s.argRefs[i] != kNoVar) {
+            if (Variant* p = varPtr(f, s.argRefs[i], false)) *p = args[i];
+        } else if (s.wbSlot[i] >= 0) {
+            f.base[s.wbSlot[i]] = args[i];
+        }
+    }
+}
+
+void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int argc,
+                          Frame* caller, const CallSite* site, Args* hostArgs) {
+    if (argc != p.nparams) {
+        RangeGuard g{args, argc};
+        fail(errc::WrongNumberOfArguments, p.name);
+    }
+    if (reinterpret_cast<const char*>(__builtin_frame_address(0)) < cStackLimit_ ||
+        args + p.nslots + p.maxStack > stackEnd_) {
+        RangeGuard g{args, argc};
+        fail(serr::OutOfStackSpace);
+    }
+    for (int i = argc; i < p.nslots; ++i) new (&args[i]) Variant();
+    Variant* inlineRefs[8];
+    std::unique_ptr<Variant*[]> heapRefs;
+    Variant** refs = inlineRefs;
+    if (p.nparams > 8) {
+        heapRefs.reset(new Variant*[p.nparams]);
+        refs = heapRefs.get();
+    }
+    Frame f;
+    f.proto = &p;
+    f.base = args;
+    f.refs = refs;
+    f.me = me;
+    alignas(Variant) unsigned char result[sizeof(Variant)];
+    Variant* resultValue = reinterpret_cast<Variant*>(result);
+    new (resultValue) Variant();
+    {
+        struct Restore {
+            Frame*& cur;
+            Frame* saved;
+            ~Restore() { cur = saved; }
+        } restore{currentFrame_, currentFrame_};
+        RangeGuard slotGuard{args, p.nslots};
+        for (int i = 0; i < p.nparams; ++i) {
+            Variant* target = nullptr;
+            if (p.byRef[i] && site && caller && size_t(i) < site->argRefs.size() &&
+                site->argRefs[i] != kNoVar)
+                target = varPtr(*caller, site->argRefs[i], true);
+            refs[i] = target ? target : &args[i];
+        }
+        currentFrame_ = &f;
+        tick();
+        execute(f);
+        if (site && caller) {
+            if (site->maskSlot >= 0)
+                caller->base[site->maskSlot] = Variant(static_cast<int32_t>(p.byRefMask));
+            int n = std::min(argc, static_cast<int>(site->wbSlot.size()));
+            for (int i = 0; i < n; ++i)
+                if (site->wbSlot[i] >= 0 && p.byRef[i]) caller->base[site->wbSlot[i]] = args[i];
+        }
+        if (hostArgs)
+            for (int i = 0; i < argc && i < static_cast<int>(hostArgs->size()); ++i)
+                if (p.byRef[i]) (*hostArgs)[i] = args[i];
+        if (p.resultSlot >= 0) {
+            relocate(resultValue, &args[p.resultSlot]);
+            new (&args[p.resultSlot]) Variant();
+        }
+    }
+    relocate(args, resultValue);
+}
+
+void EngineCore::callNative(Frame& f, const Builtin& b, const CallSite* s, Variant* args,
+                            int argc) {
+    RangeGuard g{args, argc};
+    if (argc < b.minArgs || (b.maxArgs >= 0 && argc > b.maxArgs))
+        fail(errc::WrongNumberOfArguments, b.name);
+    CallContext ctx(*this, &f, b.name);
+    Variant r = b.function(ctx, Args(args, argc));
+    if (s) writeBack(f, *s, args, argc, b.byRefMask);
+    for (int i = 0; i < argc; ++i) destroy(args + i);
+    g.release();
+    setRaw(args, std::move(r));
+}
+
+void EngineCore::invokeHost(Frame* f, Object& o, int id, CallKind kind, const CallSite* s,
+                            Variant* args, int argc) {
+    RangeGuard g{args, argc};
+    ObjectRef keep = o.weak_from_this().lock();
+    Variant r = o.invoke(id, kind, Args(args, argc));
+    if (s && f) writeBack(*f, *s, args, argc, o.byRefMask(id));
+    for (int i = 0; i < argc; ++i) destroy(args + i);
+    g.release();
+    setRaw(args, std::move(r));
+}
+
+void EngineCore::invokeScript(Frame* f, ScriptInstance& inst, int member, CallKind kind,
+                              const CallSite* s, Variant* args, int argc, Args* hostArgs) {
+    const ClassMember& m = inst.cls().members[member];
+    const ScriptClass* callerClass = f ? f->proto->cls : nullptr;
+    if (!m.isPublic && callerClass != &inst.cls()) {
+        RangeGuard g{args, argc};
+        fail(errc::NotSupported, m.name);
+    }
+    // The caller holds the instance (on its stack, as Me, or as the host's reference).
+    if (kind == CallKind::Method || kind == CallKind::Get) {
+        if (m.field >= 0) {
+            if (argc == 0) {
+                construct(args, inst.fields[m.field]);
+                return;
+            }
+            indexValue(f, inst.fields[m.field], args, argc, kind, s);
+            return;
+        }
+        const Proto* p = m.method ? m.method.get() : m.get.get();
+        if (!p) {
+            RangeGuard g{args, argc};
+            fail(errc::NotSupported, m.name);
+        }
+        if (p->nparams == 0 && argc > 0) {
+            // Arguments to a member that takes none index what it gives (its default member,
+            // or an array's element), as for every other object.
+            callProc(*p, &inst, args + argc, 0, f, nullptr);
+            Variant value = take(args + argc);
+            indexValue(f, value, args, argc, kind, s);
+            return;
+        }
+        callProc(*p, &inst, args, argc, f, s, hostArgs);
+        return;
+    }
+    // Let or Set: the value is the last argument.
+    if (m.field >= 0) {
+        Variant& field = inst.fields[m.field];
+        if (argc == 1) {
+            Variant value = take(args);
+            if (kind == CallKind::Let)
+                letValue(value);
+            else
+                requireObject(value);
+            field = std::move(value);
+        } else {
+            storeIndexed(f, field, args, argc - 1,
+                         kind == CallKind::Set ? StoreMode::Set : StoreMode::Let);
+        }
+        new (args) Variant();
+        return;
+    }
+    const Proto* p = kind == CallKind::Let ? m.let.get() : m.set.get();
+    if (!p && kind == CallKind::Set) p = m.let.get();
+    if (!p) {
+        RangeGuard g{args, argc};
+        fail(errc::NotSupported, m.name);
+    }
+    if (kind == CallKind::Let) {
+        RangeGuard g{args, argc};
+        letValue(args[argc - 1]);
+        g.release();
+    }
+    callProc(*p, &inst, args, argc, f, s, hostArgs);
+}
+
+void EngineCore::indexValue(Frame* f, const Variant& target, Variant* args, int argc, CallKind kind,
+                            const CallSite* s) {
+    if (target.isArray()) {
+        if (argc == 0) {
+            construct(args, target);
+            return;
+        }
+        RangeGuard g{args, argc};
+        Indices idx;
+        indicesOf(args, argc, idx);
+        Variant element = target.arrayValue()->at(idx.data, argc);
+        for (int i = 0; i < argc; ++i) destroy(args + i);
+        g.release();
+        setRaw(args, std::move(element));
+        return;
+    }
+    if (target.isObject()) {
+        ObjectRef o = target.objectValue();
+        if (!o) {
+            RangeGuard g{args, argc};
+            fail(errc::ObjectVariableNotSet);
+        }
+        if (isScriptInstance(o.get()) && static_cast<ScriptInstance&>(*o).belongsTo(this)) {
+            auto& inst = static_cast<ScriptInstance&>(*o);
+            if (inst.cls().defaultMember < 0) {
+                if (argc == 0 && kind == CallKind::Get) {
+                    construct(args, target);
+                    return;
+                }
+                RangeGuard g{args, argc};
+                fail(errc::NotSupported, s ? s->name : QString());
+            }
+            invokeScript(f, inst, inst.cls().defaultMember, kind, s, args, argc);
+            return;
+        }
+        int id = o->findMember(u"");
+        if (id < 0) {
+            if (argc == 0 && kind == CallKind::Get) {
+                construct(args, target);
+                return;
+            }
+            RangeGuard g{args, argc};
+            fail(errc::NotSupported, s ? s->name : QString());
+        }
+        invokeHost(f, *o, id, kind, s, args, argc);
+        return;
+    }
+    if (argc == 0 && kind == CallKind::Get) {
+        construct(args, target);
+        return;
+    }
+    RangeGuard g{args, argc};
+    fail(errc::TypeMismatch, s ? s->name : QString());
+}
+
+void EngineCore::callName(Frame& f, const CallSite& s, Variant* args) {
+    GlobalCell& c = *f.proto->cells[s.target];
+    switch (c.kind) {
+        case CellKind::Procedure:
+            callProc(*c.proc, nullptr, args, s.argc, &f, &s);
+            return;
+        case CellKind::Variable:
+        case CellKind::Constant:
+        case CellKind::Object: {
+            if (c.value.isArray()) {
+                indexValue(&f, c.value, args, s.argc, s.kind, &s);
+            } else {
+                Variant target = c.value;
+                indexValue(&f, target, args, s.argc, s.kind, &s);
+            }
+            return;
+        }
+        case CellKind::Class: {
+            RangeGuard g{args, s.argc};
+            fail(errc::TypeMismatch, c.name);
+        }
+        case CellKind::None:
+            break;
+    }
+    if (c.builtin) {
+        if (!c.builtin->isConstant()) {
+            callNative(f, *c.builtin, &s, args, s.argc);
+        } else {
+            Variant target = c.builtin->constant;
+            indexValue(&f, target, args, s.argc, s.kind, &s);
+        }
+        return;
+    }
+    if (findMemberSource(c)) {
+        ObjectRef src = memberSources_[c.memberSource];
+        invokeHost(&f, *src, c.memberId, s.kind, &s, args, s.argc);
+        return;
+    }
+    if (s.implicitSlot >= 0 && !f.base[s.implicitSlot].isEmpty()) {
+        Variant target = f.base[s.implicitSlot];
+        indexValue(&f, target, args, s.argc, s.kind, &s);
+        return;
+    }
+    RangeGuard g{args, s.argc};
+    fail(errc::TypeMismatch, c.name);
+}
+
+void EngineCore::callMember(Frame& f, const CallSite& s, Variant* obj) {
+    Variant target = take(obj);
+    Variant* args = obj + 1;
+    if (!target.isObject() || !target.objectValue()) {
+        RangeGuard g{args, s.argc};
+        fail(errc::ObjectRequired, s.objectName.isEmpty() ? s.name : s.objectName);
+    }
+    Object& o = *target.objectValue();
+    if (isScriptInstance(&o) && static_cast<ScriptInstance&>(o).belongsTo(this)) {
+        auto& inst = static_cast<ScriptInstance&>(o);
+        int member;
+        if (s.cachedClass == &inst.cls()) {
+            member = s.cachedMember;
+        } else {
+            member = inst.cls().find(s.nameId);
+            if (member < 0) {
+                RangeGuard g{args, s.argc};
+                fail(errc::NotSupported, s.name);
+            }
+            s.cachedClass = &inst.cls();
+            s.cachedMember = member;
+        }
+        invokeScript(&f, inst, member, s.kind, &s, args, s.argc);
+    } else {
+        int id = o.findMember(s.name);
+        if (id < 0) {
+            RangeGuard g{args, s.argc};
+            fail(errc::NotSupported, s.name);
+        }
+        invokeHost(&f, o, id, s.kind, &s, args, s.argc);
+    }
+    relocate(obj, args);
+}
+
+// obj.member(args) = value: obj, the arguments and the value on the stack from obj.
+void EngineCore::setMember(Frame& f, const CallSite& s, Variant* obj, bool writeBackOnly) {
+    Variant target = take(obj);
+    Variant* args = obj + 1;
+    int argc = s.argc + 1;
+    if (writeBackOnly) {
+        // Only a public variable of a script object was passed by reference.
+        RangeGuard g{args, argc};
+        if (!target.isObject() || !isScriptInstance(target.objectValue().get())) return;
+        auto& inst = static_cast<ScriptInstance&>(*target.objectValue());
+        if (!inst.belongsTo(this)) return;
+        int member = inst.cls().find(s.nameId);
+        if (member < 0 || inst.cls().members[member].field < 0) return;
+        if (!inst.cls().members[member].isPublic && f.proto->cls != &inst.cls()) return;
+        inst.fields[inst.cls().members[member].field] = args[0];
+        return;
+    }
+    if (!target.isObject() || !target.objectValue()) {
+        RangeGuard g{args, argc};
+        fail(errc::ObjectRequired, s.objectName.isEmpty() ? s.name : s.objectName);
+    }
+    if (s.kind == CallKind::Let) {
+        try {
+            letValue(args[argc - 1]);
+        } catch (...) {
+            RangeGuard g{args, argc};
+            throw;
+        }
+    } else if (!args[argc - 1].isObject()) {
+        RangeGuard g{args, argc};
+        fail(errc::ObjectRequired);
+    }
+    Object& o = *target.objectValue();
+    if (isScriptInstance(&o) && static_cast<ScriptInstance&>(o).belongsTo(this)) {
+        auto& inst = static_cast<ScriptInstance&>(o);
+        int member = inst.cls().find(s.nameId);
+        if (member < 0) {
+            RangeGuard g{args, argc};
+            fail(errc::NotSupported, s.name);
+        }
+        invokeScript(&f, inst, member, s.kind, &s, args, argc);
+    } else {
+        int id = o.findMember(s.name);
+        if (id < 0) {
+            RangeGuard g{args, argc};
+            fail(errc::NotSupported, s.name);
+        }
+        invokeHost(&f, o, id, s.kind, nullptr, args, argc);
+    }
+    destroy(args);
+}
+
+void EngineCore::callValue(Frame& f, Variant* target, int argc, CallKind kind) {
+    Variant t = take(target);
+    indexValue(&f, t, target + 1, argc, kind, nullptr);
+    relocate(target, target + 1);
+}
+
+// ---- The loop ---------------------------------------------------------------------------
+
+void EngineCore::execute(Frame& f) {
+    const Proto& p = *f.proto;
+    const uint32_t* code = p.code.data();
+    Variant* const base = f.base;
+    Variant** const refs = f.refs;
+    Variant* const bottom = base + p.nslots;
+    Variant* sp = bottom;
+    uint32_t pc = 0;
+    for (;;) {
+        try {
+            for (;;) {
+                uint32_t w = code[pc++];
+                uint32_t a = argOf(w);
+                switch (opOf(w)) {
+                    case Op::Nop:
+                        break;
+                    case Op::PushK:
+                        construct(sp++, p.constants[a]);
+                        break;
+                    case Op::PushI:
+                        new (sp++) Variant(static_cast<int16_t>(static_cast<uint16_t>(a)));
+                        break;
+                    case Op::PushEmpty:
+                        new (sp++) Variant();
+                        break;
+                    case Op::PushNull:
+                        construct(sp++, kNull);
+                        break;
+                    case Op::PushNothing:
+                        construct(sp++, kNothing);
+                        break;
+                    case Op::PushTrue:
+                        new (sp++) Variant(true);
+                        break;
+                    case Op::PushFalse:
+                        new (sp++) Variant(false);
+                        break;
+                    case Op::PushMissing:
+                        construct(sp++, kMissing);
+                        break;
+                    case Op::Pop:
+                        destroy(--sp);
+                        break;
+                    case Op::GetL:
+                        construct(sp++, base[a]);
+                        break;
+                    case Op::SetL:
+                        if (sp[-1].isObject()) letValue(sp[-1]);
+                        assignRelocate(base[a], --sp);
+                        break;
+                    case Op::SetLRaw:
+                        assignRelocate(base[a], --sp);
+                        break;
+                    case Op::GetR:
+                        construct(sp++, *refs[a]);
+                        break;
+                    case Op::SetR:
+                        if (sp[-1].isObject()) letValue(sp[-1]);
+                        assignRelocate(*refs[a], --sp);
+                        break;
+                    case Op::GetF:
+                        construct(sp++, f.me->fields[a]);
+                        break;
+                    case Op::SetF:
+                        if (sp[-1].isObject()) letValue(sp[-1]);
+                        assignRelocate(f.me->fields[a], --sp);
+                        break;
+                    case Op::GetG: {
+                        GlobalCell& c = *p.cells[a];
+                        if (c.kind == CellKind::Variable || c.kind == CellKind::Constant) {
+                            construct(sp++, c.value);
+                        } else {
+                            loadGlobal(f, c, -1, sp);
+                            ++sp;
+                        }
+                        break;
+                    }
+                    case Op::SetG: {
+                        GlobalCell& c = *p.cells[a];
+                        if (c.kind == CellKind::Variable) {
+                            if (sp[-1].isObject()) letValue(sp[-1]);
+                            assignRelocate(c.value, --sp);
+                        } else {
+                            if (sp[-1].isObject()) letValue(sp[-1]);
+                            Variant v = take(--sp);
+                            storeGlobal(f, c, -1, std::move(v), StoreMode::Let);
+                        }
+                        break;
+                    }
+                    case Op::Load:
+                        loadVar(f, code[pc++], sp);
+                        ++sp;
+                        break;
+                    case Op::Store:
+                        storeVar(f, code[pc++], --sp, StoreMode(a));
+                        break;
+                    case Op::Index: {
+                        VarRef r = code[pc++];
+                        Variant* args = sp - a;
+                        Variant* target = varPtr(f, r, false);
+                        sp = args;
+                        if (target) {
+                            indexValue(&f, *target, args, int(a), CallKind::Get, nullptr);
+                        } else {
+                            Variant t;
+                            loadVar(f, r, sp + a);
+                            t = take(sp + a);
+                            indexValue(&f, t, args, int(a), CallKind::Get, nullptr);
+                        }
+                        sp = args + 1;
+                        break;
+                    }
+                    case Op::StoreIndex:
+                    case Op::StoreIndexWB: {
+                        VarRef r = code[pc++];
+                        int argc = int(a & 0xFFFF);
+                        Variant* args = sp - argc - 1;
+                        sp = args;
+                        if (opOf(w) == Op::StoreIndexWB) {
+                            Variant* target = varPtr(f, r, false);
+                            if (!target || !target->isArray()) {
+                                RangeGuard g{args, argc + 1};
+                                break;
+                            }
+                            storeIndexed(&f, *target, args, argc, StoreMode::Raw);
+                            break;
+                        }
+                        storeIndexVar(f, r, args, argc, StoreMode(a >> 16));
+                        break;
+                    }
+                    case Op::CallName: {
+                        const CallSite& s = p.sites[a];
+                        Variant* args = sp - s.argc;
+                        sp = args;
+                        callName(f, s, args);
+                        sp = args + 1;
+                        break;
+                    }
+                    case Op::CallMember: {
+                        const CallSite& s = p.sites[a];
+                        Variant* obj = sp - s.argc - 1;
+                        sp = obj;
+                        callMember(f, s, obj);
+                        sp = obj + 1;
+                        break;
+                    }
+                    case Op::CallMe: {
+                        const CallSite& s = p.sites[a];
+                        Variant* args = sp - s.argc;
+                        sp = args;
+                        invokeScript(&f, *f.me, int(s.target), s.kind, &s, args, s.argc);
+                        sp = args + 1;
+                        break;
+                    }
+                    case Op::CallValue: {
+                        int argc = int(a & 0xFFFF);
+                        Variant* target = sp - argc - 1;
+                        sp = target;
+                        callValue(f, target, argc, CallKind(a >> 16));
+                        sp = target + 1;
+                        break;
+                    }
+                    case Op::SetMember:
+                    case Op::SetMemberWB: {
+                        const CallSite& s = p.sites[a];
+                        Variant* obj = sp - s.argc - 2;
+                        sp = obj;
+                        setMember(f, s, obj, opOf(w) == Op::SetMemberWB);
+                        break;
+                    }
+                    case Op::SetValue: {
+                        int argc = int(a & 0xFFFF);
+                        Variant* target = sp - argc - 2;
+                        sp = target;
+                        Variant t = take(target);
+                        relocate(target, target + 1);  // keep the slots contiguous
+                        for (int i = 1; i <= argc; ++i) relocate(target + i, target + i + 1);
+                        storeIndexed(&f, t, target, argc, StoreMode(a >> 16));
+                        break;
+                    }
+                    case Op::New: {
+                        GlobalCell& c = *p.cells[a];
+                        if (c.kind == CellKind::Class) {
+                            std::shared_ptr<ScriptClass> cls = c.cls;
+                            Variant v = newInstance(f, cls);
+                            setRaw(sp++, std::move(v));
+                        } else if (ObjectRef o = runtime_.instantiate(c.name)) {
+                            new (sp++) Variant(std::move(o));
+                        } else {
+                            fail(506, c.name);  // class not defined
+                        }
+                        break;
+                    }
+                    case Op::Me:
+                        new (sp++) Variant(ObjectRef(f.me->shared_from_this()));
+                        break;
+                    case Op::Neg: {
+                        Variant* x = sp - 1;
+                        switch (x->type()) {
+                            case VarType::Integer:
+                                if (x->integerValue() == INT16_MIN)
+                                    new (x) Variant(int32_t(32768));
+                                else
+                                    new (x) Variant(static_cast<int16_t>(-x->integerValue()));
+                                break;
+                            case VarType::Long:
+                                if (x->longValue() == INT32_MIN)
+                                    new (x) Variant(2147483648.0);
+                                else
+                                    new (x) Variant(-x->longValue());
+                                break;
+                            case VarType::Double:
+                                new (x) Variant(-x->doubleValue());
+                                break;
+                            default:
+                                slowUnary(Op::Neg, x);
+                        }
+                        break;
+                    }
+                    case Op::Not: {
+                        Variant* x = sp - 1;
+                        switch (x->type()) {
+                            case VarType::Boolean:
+                                new (x) Variant(!x->boolValue());
+                                break;
+                            case VarType::Integer:
+                                new (x) Variant(static_cast<int16_t>(~x->integerValue()));
+                                break;
+                            case VarType::Long:
+                                new (x) Variant(~x->longValue());
+                                break;
+                            default:
+                                slowUnary(Op::Not, x);
+                        }
+                        break;
+                    }
+                    case Op::Add:
+                        if (!fastAdd(sp - 2, sp - 1)) slowBinary(Op::Add, sp - 2, sp - 1);
+                        --sp;
+                        break;
+                    case Op::Sub:
+                        if (!fastSub(sp - 2, sp - 1)) slowBinary(Op::Sub, sp - 2, sp - 1);
+                        --sp;
+                        break;
+                    case Op::Mul:
+                        if (!fastMul(sp - 2, sp - 1)) slowBinary(Op::Mul, sp - 2, sp - 1);
+                        --sp;
+                        break;
+                    case Op::Div:
+                        if (!fastDiv(sp - 2, sp - 1)) slowBinary(Op::Div, sp - 2, sp - 1);
+                        --sp;
+                        break;
+                    case Op::IntDiv:
+                        if (!fastIntDiv(sp - 2, sp - 1)) slowBinary(Op::IntDiv, sp - 2, sp - 1);
+                        --sp;
+                        break;
+                    case Op::Mod:
+                        if (!fastMod(sp - 2, sp - 1)) slowBinary(Op::Mod, sp - 2, sp - 1);
+                        --sp;
+                        break;
+                    case Op::Pow:
+                    case Op::Eqv:
+                    case Op::Imp:
+                    case Op::Is:
+                        slowBinary(opOf(w), sp - 2, sp - 1);
+                        --sp;
+                        break;
+                    case Op::Concat: {
+                        Variant* x = sp - 2;
+                        Variant* y = sp - 1;
+                        if (x->isString() && y->isString()) {
+                            checkTextLength(x->stringValue().size() + y->stringValue().size());
+                            const_cast<QString&>(x->stringValue()).append(y->stringValue());
+                            destroy(y);
+                        } else {
+                            slowBinary(Op::Concat, x, y);
+                        }
+                        --sp;
+                        break;
+                    }
+                    case Op::And:
+                    case Op::Or:
+                    case Op::Xor: {
+                        Variant* x = sp - 2;
+                        Variant* y = sp - 1;
+                        Op op = opOf(w);
+                        if (x->type() == VarType::Boolean && y->type() == VarType::Boolean) {
+                            bool l = x->boolValue(), r = y->boolValue();
+                            new (x) Variant(op == Op::And  ? (l && r)
+                                            : op == Op::Or ? (l || r)
+                                                           : (l != r));
+                        } else if (isIntLike(x->type()) && isIntLike(y->type())) {
+                            int32_t l = intOf(*x), r = intOf(*y);
+                            int32_t v = op == Op::And ? (l & r) : op == Op::Or ? (l | r) : (l ^ r);
+                            if (x->type() == VarType::Integer && y->type() == VarType::Integer)
+                                new (x) Variant(static_cast<int16_t>(v));
+                            else
+                                new (x) Variant(v);
+                        } else {
+                            slowBinary(op, x, y);
+                        }
+                        --sp;
+                        break;
+                    }
+                    case Op::Eq:
+                    case Op::Ne:
+                    case Op::Lt:
+                    case Op::Le:
+                    case Op::Gt:
+                    case Op::Ge: {
+                        Variant* x = sp - 2;
+                        Variant* y = sp - 1;
+                        int c = fastCompare(x, y);
+                        if (c != 2) {
+                            bool r;
+                            switch (opOf(w)) {
+                                case Op::Eq:
+                                    r = c == 0;
+                                    break;
+                                case Op::Ne:
+                                    r = c != 0;
+                                    break;
+                                case Op::Lt:
+                                    r = c < 0;
+                                    break;
+                                case Op::Le:
+                                    r = c <= 0;
+                                    break;
+                                case Op::Gt:
+                                    r = c > 0;
+                                    break;
+                                default:
+                                    r = c >= 0;
+                                    break;
+                            }
+                            destroy(y);
+                            destroy(x);
+                            new (x) Variant(r);
+                        } else {
+                            slowBinary(opOf(w), x, y);
+                        }
+                        --sp;
+                        break;
+                    }
+                    case Op::AddI:
+                    case Op::SubI: {
+                        Variant* x = sp - 1;
+                        int32_t k = static_cast<int16_t>(static_cast<uint16_t>(a));
+                        if (opOf(w) == Op::SubI) k = -k;
+                        switch (x->type()) {
+                            case VarType::Integer:
+                                putInteger(x, int64_t(x->integerValue()) + k, true);
+                                break;
+                            case VarType::Long:
+                                putInteger(x, int64_t(x->longValue()) + k, false);
+                                break;
+                            case VarType::Double:
+                                new (x) Variant(x->doubleValue() + k);
+                                break;
+                            default: {
+                                Variant imm(static_cast<int16_t>(static_cast<uint16_t>(a)));
+                                slowBinary(opOf(w) == Op::AddI ? Op::Add : Op::Sub, x, &imm);
+                            }
+                        }
+                        break;
+                    }
+                    case Op::ModI: {
+                        Variant* x = sp - 1;
+                        Variant imm(static_cast<int16_t>(static_cast<uint16_t>(a)));
+                        if (!fastMod(x, &imm)) slowBinary(Op::Mod, x, &imm);
+                        break;
+                    }
+                    case Op::EqI:
+                    case Op::NeI:
+                    case Op::LtI:
+                    case Op::LeI:
+                    case Op::GtI:
+                    case Op::GeI: {
+                        Variant* x = sp - 1;
+                        int32_t k = static_cast<int16_t>(static_cast<uint16_t>(a));
+                        int c;
+                        if (isIntLike(x->type())) {
+                            int32_t v = intOf(*x);
+                            c = v < k ? -1 : v > k ? 1 : 0;
+                        } else if (x->type() == VarType::Double) {
+                            double v = x->doubleValue();
+                            c = v < k ? -1 : v > k ? 1 : 0;
+                        } else {
+                            Variant imm(static_cast<int16_t>(k));
+                            static constexpr Op general[] = {Op::Eq, Op::Ne, Op::Lt,
+                                                             Op::Le, Op::Gt, Op::Ge};
+                            slowBinary(general[int(opOf(w)) - int(Op::EqI)], x, &imm);
+                            break;
+                        }
+                        bool r;
+                        switch (opOf(w)) {
+                            case Op::EqI:
+                                r = c == 0;
+                                break;
+                            case Op::NeI:
+                                r = c != 0;
+                                break;
+                            case Op::LtI:
+                                r = c < 0;
+                                break;
+                            case Op::LeI:
+                                r = c <= 0;
+                                break;
+                            case Op::GtI:
+                                r = c > 0;
+                                break;
+                            default:
+                                r = c >= 0;
+                                break;
+                        }
+                        new (x) Variant(r);
+                        break;
+                    }
+                    case Op::Jmp:
+                        if (a < pc) tick();
+                        pc = a;
+                        break;
+                    case Op::JmpFalse:
+                    case Op::JmpTrue: {
+                        Variant* x = sp - 1;
+                        bool t = x->type() == VarType::Boolean ? x->boolValue() : truth(*x);
+                        destroy(--sp);
+                        if (t == (opOf(w) == Op::JmpTrue)) {
+                            if (a < pc) tick();
+                            pc = a;
+                        }
+                        break;
+                    }
+                    case Op::JmpNoBit: {
+                        uint32_t extra = code[pc++];
+                        const Variant& m = base[a];
+                        uint32_t bit = extra & 0xFF;
+                        bool set = m.type() == VarType::Long && bit < 32 &&
+                                   ((static_cast<uint32_t>(m.longValue()) >> bit) & 1);
+                        if (!set) pc = extra >> 8;
+                        break;
+                    }
+                    case Op::ForPrep: {
+                        VarRef r = code[pc];
+                        uint32_t exit = code[pc + 1];
+                        pc += 2;
+                        for (Variant* v = sp - 3; v < sp; ++v) {
+                            if (v->isObject()) *v = defaultValue(*v);
+                            if (!isFastNumber(v->type()) && !v->isNumber()) {
+                                if (v->isNull()) fail(errc::InvalidUseOfNull);
+                                *v = Variant(automation::toDouble(*v));
+                            }
+                        }
+                        assignRelocate(base[a + 1], --sp);
+                        assignRelocate(base[a], --sp);
+                        storeVar(f, r, --sp, StoreMode::Raw);
+                        Variant* var = varPtr(f, r, false);
+                        Variant counter;
+                        if (var)
+                            counter = *var;
+                        else {
+                            loadVar(f, r, sp);
+                            counter = take(sp);
+                        }
+                        if (!forContinues(counter, base[a], base[a + 1])) pc = exit;
+                        break;
+                    }
+                    case Op::ForNext: {
+                        VarRef r = code[pc];
+                        uint32_t loop = code[pc + 1];
+                        pc += 2;
+                        tick();
+                        const Variant& end = base[a];
+                        const Variant& step = base[a + 1];
+                        Variant* var = varPtr(f, r, false);
+                        if (var && isIntLike(var->type()) && isIntLike(step.type()) &&
+                            isIntLike(end.type())) {
+                            int64_t n = int64_t(intOf(*var)) + intOf(step);
+                            putInteger(
+                                var, n,
+                                var->type() == VarType::Integer && step.type() == VarType::Integer);
+                            if (var->type() == VarType::Double) {
+                                if (forContinues(*var, end, step)) pc = loop;
+                                break;
+                            }
+                            int32_t c = intOf(*var), e = intOf(end);
+                            if (intOf(step) >= 0 ? c <= e : c >= e) pc = loop;
+                            break;
+                        }
+                        loadVar(f, r, sp);
+                        ++sp;
+                        construct(sp++, step);
+                        if (!fastAdd(sp - 2, sp - 1)) slowBinary(Op::Add, sp - 2, sp - 1);
+                        --sp;
+                        Variant counter = sp[-1];
+                        storeVar(f, r, --sp, StoreMode::Raw);
+                        if (forContinues(counter, base[a], base[a + 1])) pc = loop;
+                        break;
+                    }
+                    case Op::ForEachPrep: {
+                        VarRef r = code[pc];
+                        uint32_t exit = code[pc + 1];
+                        pc += 2;
+                        Variant* coll = sp - 1;
+                        std::shared_ptr<Iteration> it;
+                        if (coll->isArray()) {
+                            it = std::make_shared<Iteration>(coll->arrayValue());
+                        } else if (coll->isObject()) {
+                            if (!coll->objectValue()) fail(errc::ObjectRequired);
+                            it = std::make_shared<Iteration>(coll->objectValue()->enumerate());
+                        } else {
+                            fail(errc::NotACollection);
+                        }
+                        destroy(--sp);
+                        base[a] = Variant(ObjectRef(it));
+                        Variant item;
+                        if (!it->next(item)) {
+                            pc = exit;
+                            break;
+                        }
+                        setRaw(sp, std::move(item));
+                        storeVar(f, r, sp, StoreMode::Raw);
+                        break;
+                    }
+                    case Op::ForEachNext: {
+                        VarRef r = code[pc];
+                        uint32_t loop = code[pc + 1];
+                        pc += 2;
+                        tick();
+                        if (!base[a].isObject() || !base[a].objectValue()) break;
+                        auto* it = static_cast<Iteration*>(base[a].objectValue().get());
+                        Variant item;
+                        if (it->next(item)) {
+                            setRaw(sp, std::move(item));
+                            storeVar(f, r, sp, StoreMode::Raw);
+                            pc = loop;
+                        }
+                        break;
+                    }
+                    case Op::OnError:
+                        f.resumeNext = a != 0;
+                        err_->clear();
+                        break;
+                    case Op::DimArray: {
+                        VarRef r = code[pc++];
+                        int n = int(a);
+                        Variant* bounds = sp - n;
+                        auto arr = std::make_shared<SafeArray>(boundsOf(bounds, n));
+                        arr->setFixed(n > 0);
+                        for (int i = 0; i < n; ++i) destroy(bounds + i);
+                        sp = bounds;
+                        new (sp) Variant(automation::ArrayRef(arr));
+                        storeVar(f, r, sp, StoreMode::Raw);
+                        break;
+                    }
+                    case Op::ReDim: {
+                        VarRef r = code[pc++];
+                        int n = int(a & 0xFFFF);
+                        bool preserve = (a >> 16) != 0;
+                        Variant* bounds = sp - n;
+                        auto b = boundsOf(bounds, n);
+                        for (int i = 0; i < n; ++i) destroy(bounds + i);
+                        sp = bounds;
+                        Variant* var = varPtr(f, r, true);
+                        if (!var) fail(errc::IllegalAssignment);
+                        if (var->isArray()) {
+                            SafeArray& arr = var->mutableArray();
+                            if (arr.fixed()) fail(errc::ArrayFixedOrLocked);
+                            arr.redim(std::move(b), preserve);
+                        } else {
+                            *var = Variant(std::make_shared<SafeArray>(std::move(b)));
+                        }
+                        break;
+                    }
+                    case Op::Erase: {
+                        VarRef r = code[pc++];
+                        Variant* var = varPtr(f, r, false);
+                        if (!var || !var->isArray()) fail(errc::TypeMismatch);
+                        if (var->arrayValue()->locks() > 0) fail(errc::ArrayFixedOrLocked);
+                        if (var->arrayValue()->fixed()) {
+                            for (Variant& e : var->mutableArray().data()) e = Variant();
+                        } else {
+                            *var = Variant(std::make_shared<SafeArray>());
+                        }
+                        break;
+                    }
+                    case Op::Append: {
+                        VarRef r = code[pc++];
+                        Variant* x = sp - 1;
+                        Variant* var = varPtr(f, r, false);
+                        if (var && var->isString() && x->isString()) {
+                            checkTextLength(var->stringValue().size() + x->stringValue().size());
+                            const_cast<QString&>(var->stringValue()).append(x->stringValue());
+                            destroy(--sp);
+                            break;
+                        }
+                        loadVar(f, r, sp);  // [x, v]
+                        ++sp;
+                        Variant joined = binaryGeneral(Op::Concat, sp[-1], sp[-2]);
+                        destroy(--sp);
+                        destroy(--sp);
+                        setRaw(sp, std::move(joined));
+                        storeVar(f, r, sp, StoreMode::Let);
+                        break;
+                    }
+                    case Op::Clear:
+                        base[a].clear();
+                        break;
+                    case Op::Raise: {
+                        uint32_t k = code[pc++];
+                        fail(int(a), automation::toText(p.constants[k]));
+                    }
+                    case Op::Ret:
+                        while (sp > bottom) destroy(--sp);
+                        return;
+                }
+            }
+        } catch (...) {
+            while (sp > bottom) destroy(--sp);
+            const StmtInfo* st = p.statementAt(pc > 0 ? pc - 1 : 0);
+            int line = st ? st->line : p.line;
+            int column = st ? st->column : p.column;
+            ScriptError error(0, QString());
+            try {
+                throw;
+            } catch (const ScriptError& e) {
+                error = e;
+                if (!error.hasPosition()) error.setPosition(line, column);
+            } catch (const automation::Error& e) {
+                error = ScriptError(e, line, column);
+            } catch (const std::bad_alloc&) {
+                error = ScriptError(errc::OutOfMemory,
+                                    automation::Error::standardText(errc::OutOfMemory), {}, line,
+                                    column);
+            }
+            // Anything else (a host's request to quit) passes through untouched.
+            if (f.resumeNext && !error.isFatal() && st) {
+                err_->set(error);
+                pc = st->end;
+                continue;
+            }
+            throw error;
+        }
+    }
+}
+
+}  // namespace script

@@ -1,0 +1,418 @@
+// The lexer: one pass over the text, positions counted in UTF-16 units from 1.
+#include "lexer.h"
+
+#include <QHash>
+#include <cmath>
+
+#include "script_error.h"
+
+namespace script {
+
+using automation::Variant;
+
+namespace {
+
+const QHash<QString, Tok>& keywords() {
+    static const QHash<QString, Tok> table = {
+        {QStringLiteral("and"), Tok::And},
+        {QStringLiteral("byref"), Tok::ByRef},
+        {QStringLiteral("byval"), Tok::ByVal},
+        {QStringLiteral("call"), Tok::Call},
+        {QStringLiteral("case"), Tok::Case},
+        {QStringLiteral("class"), Tok::Class},
+        {QStringLiteral("const"), Tok::Const},
+        {QStringLiteral("dim"), Tok::Dim},
+        {QStringLiteral("do"), Tok::Do},
+        {QStringLiteral("each"), Tok::Each},
+        {QStringLiteral("else"), Tok::Else},
+        {QStringLiteral("elseif"), Tok::ElseIf},
+        {QStringLiteral("empty"), Tok::Empty},
+        {QStringLiteral("end"), Tok::End_},
+        {QStringLiteral("eqv"), Tok::Eqv},
+        {QStringLiteral("erase"), Tok::Erase},
+        {QStringLiteral("exit"), Tok::Exit},
+        {QStringLiteral("false"), Tok::False},
+        {QStringLiteral("for"), Tok::For},
+        {QStringLiteral("function"), Tok::Function},
+        {QStringLiteral("goto"), Tok::GoTo},
+        {QStringLiteral("if"), Tok::If},
+        {QStringLiteral("imp"), Tok::Imp},
+        {QStringLiteral("in"), Tok::In},
+        {QStringLiteral("is"), Tok::Is},
+        {QStringLiteral("let"), Tok::Let},
+        {QStringLiteral("loop"), Tok::Loop},
+        {QStringLiteral("me"), Tok::Me},
+        {QStringLiteral("mod"), Tok::Mod},
+        {QStringLiteral("new"), Tok::New},
+        {QStringLiteral("next"), Tok::Next},
+        {QStringLiteral("not"), Tok::Not},
+        {QStringLiteral("nothing"), Tok::Nothing},
+        {QStringLiteral("null"), Tok::Null},
+        {QStringLiteral("on"), Tok::On},
+        {QStringLiteral("option"), Tok::Option},
+        {QStringLiteral("or"), Tok::Or},
+        {QStringLiteral("private"), Tok::Private},
+        {QStringLiteral("property"), Tok::Property},
+        {QStringLiteral("public"), Tok::Public},
+        {QStringLiteral("redim"), Tok::ReDim},
+        {QStringLiteral("select"), Tok::Select},
+        {QStringLiteral("set"), Tok::Set},
+        {QStringLiteral("stop"), Tok::Stop},
+        {QStringLiteral("sub"), Tok::Sub},
+        {QStringLiteral("then"), Tok::Then},
+        {QStringLiteral("to"), Tok::To},
+        {QStringLiteral("true"), Tok::True},
+        {QStringLiteral("until"), Tok::Until},
+        {QStringLiteral("wend"), Tok::Wend},
+        {QStringLiteral("while"), Tok::While},
+        {QStringLiteral("with"), Tok::With},
+        {QStringLiteral("xor"), Tok::Xor},
+    };
+    return table;
+}
+
+bool isIdentStart(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c.isLetter();
+}
+bool isIdentPart(QChar c) {
+    return isIdentStart(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == QChar(0xA0) || c == QChar(0x3000) || c == u'\f' ||
+           c == u'\v';
+}
+
+// Integer literals are Integer when they fit 16 bits, Long when they fit 32, else Double.
+Variant integerLiteral(double v) {
+    if (v <= 32767) return Variant(static_cast<int16_t>(v));
+    if (v <= 2147483647.0) return Variant(static_cast<int32_t>(v));
+    return Variant(v);
+}
+
+class Lexer {
+public:
+    explicit Lexer(QStringView s) : src_(s) {}
+
+    std::vector<Token> run() {
+        std::vector<Token> out;
+        bool space = true;
+        while (pos_ < src_.size()) {
+            QChar c = src_[pos_];
+            if (isBlank(c)) {
+                ++pos_;
+                space = true;
+                continue;
+            }
+            if (c == u'\r' || c == u'\n') {
+                newline(out);
+                space = true;
+                continue;
+            }
+            if (c == u'\'') {
+                skipComment();
+                continue;
+            }
+            if (c == u'_' && continuationAhead()) {
+                space = true;
+                continue;
+            }
+            Token t;
+            t.line = line_;
+            t.column = static_cast<int>(pos_ - lineStart_) + 1;
+            t.spaceBefore = space;
+            space = false;
+            lexToken(t, out);
+            if (t.kind == Tok::End) continue;  // a comment (Rem) was skipped
+            out.push_back(std::move(t));
+        }
+        Token end;
+        end.kind = Tok::End;
+        end.line = line_;
+        end.column = static_cast<int>(pos_ - lineStart_) + 1;
+        out.push_back(end);
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail(int number, int column) {
+        throw ScriptError::compile(number, line_, column);
+    }
+
+    int column() const { return static_cast<int>(pos_ - lineStart_) + 1; }
+
+    void newline(std::vector<Token>& out) {
+        Token t;
+        t.kind = Tok::Newline;
+        t.line = line_;
+        t.column = column();
+        if (src_[pos_] == u'\r' && pos_ + 1 < src_.size() && src_[pos_ + 1] == u'\n') ++pos_;
+        ++pos_;
+        ++line_;
+        lineStart_ = pos_;
+        out.push_back(t);
+    }
+
+    void skipComment() {
+        while (pos_ < src_.size() && src_[pos_] != u'\r' && src_[pos_] != u'\n') ++pos_;
+    }
+
+    // "_" followed by blanks and the end of the line joins the next line to this one.
+    bool continuationAhead() {
+        qsizetype p = pos_ + 1;
+        while (p < src_.size() && isBlank(src_[p])) ++p;
+        if (p < src_.size() && src_[p] != u'\r' && src_[p] != u'\n') return false;
+        if (p < src_.size()) {
+            if (src_[p] == u'\r' && p + 1 < src_.size() && src_[p + 1] == u'\n') ++p;
+            ++p;
+            ++line_;
+            lineStart_ = p;
+        }
+        pos_ = p;
+        return true;
+    }
+
+    void lexToken(Token& t, std::vector<Token>& out) {
+        QChar c = src_[pos_];
+        if (isIdentStart(c)) return identifier(t, out);
+        if (isDigit(c) || (c == u'.' && pos_ + 1 < src_.size() && isDigit(src_[pos_ + 1]) &&
+                           (t.spaceBefore || out.empty() || !endsOperand(out.back().kind))))
+            return number(t);
+        switch (c.unicode()) {
+            case u'"':
+                return string(t);
+            case u'#':
+                return date(t);
+            case u'[':
+                return bracketed(t);
+            case u'&':
+                return ampersand(t);
+            case u'(':
+                t.kind = Tok::LParen;
+                break;
+            case u')':
+                t.kind = Tok::RParen;
+                break;
+            case u',':
+                t.kind = Tok::Comma;
+                break;
+            case u'.':
+                t.kind = Tok::Dot;
+                break;
+            case u':':
+                t.kind = Tok::Colon;
+                break;
+            case u'=':
+                t.kind = Tok::Eq;
+                break;
+            case u'+':
+                t.kind = Tok::Plus;
+                break;
+            case u'-':
+                t.kind = Tok::Minus;
+                break;
+            case u'*':
+                t.kind = Tok::Star;
+                break;
+            case u'/':
+                t.kind = Tok::Slash;
+                break;
+            case u'\\':
+                t.kind = Tok::Backslash;
+                break;
+            case u'^':
+                t.kind = Tok::Caret;
+                break;
+            case u'<':
+                if (peek(1) == u'>') {
+                    t.kind = Tok::Ne;
+                    ++pos_;
+                } else if (peek(1) == u'=') {
+                    t.kind = Tok::Le;
+                    ++pos_;
+                } else {
+                    t.kind = Tok::Lt;
+                }
+                break;
+            case u'>':
+                if (peek(1) == u'=') {
+                    t.kind = Tok::Ge;
+                    ++pos_;
+                } else if (peek(1) == u'<') {  // the old spelling of "<>"
+                    t.kind = Tok::Ne;
+                    ++pos_;
+                } else {
+                    t.kind = Tok::Gt;
+                }
+                break;
+            default:
+                fail(serr::InvalidCharacter, t.column);
+        }
+        ++pos_;
+    }
+
+    static bool endsOperand(Tok k) {
+        return k == Tok::Ident || k == Tok::RParen || k == Tok::Number || k == Tok::String;
+    }
+
+    QChar peek(int ahead) const {
+        return pos_ + ahead < src_.size() ? src_[pos_ + ahead] : QChar();
+    }
+
+    void identifier(Token& t, std::vector<Token>& out) {
+        qsizetype start = pos_;
+        while (pos_ < src_.size() && isIdentPart(src_[pos_])) ++pos_;
+        t.text = src_.mid(start, pos_ - start).toString();
+        if (t.text.size() > 255) fail(serr::IdentifierTooLong, t.column);
+        bool afterDot = !out.empty() && out.back().kind == Tok::Dot && !t.spaceBefore;
+        QString lower = t.text.toLower();
+        if (!afterDot && lower == u"rem") {
+            skipComment();
+            t.kind = Tok::End;
+            return;
+        }
+        auto it = keywords().constFind(lower);
+        t.kind = (it == keywords().constEnd() || afterDot) ? Tok::Ident : it.value();
+    }
+
+    void number(Token& t) {
+        qsizetype start = pos_;
+        bool isFloat = false;
+        while (pos_ < src_.size() && isDigit(src_[pos_])) ++pos_;
+        if (pos_ < src_.size() && src_[pos_] == u'.') {
+            isFloat = true;
+            ++pos_;
+            while (pos_ < src_.size() && isDigit(src_[pos_])) ++pos_;
+        }
+        if (pos_ < src_.size() && (src_[pos_] == u'e' || src_[pos_] == u'E')) {
+            qsizetype p = pos_ + 1;
+            if (p < src_.size() && (src_[p] == u'+' || src_[p] == u'-')) ++p;
+            if (p < src_.size() && isDigit(src_[p])) {
+                isFloat = true;
+                pos_ = p;
+                while (pos_ < src_.size() && isDigit(src_[pos_])) ++pos_;
+            } else {
+                fail(serr::InvalidNumber, t.column);
+            }
+        }
+        if (pos_ < src_.size() && isIdentStart(src_[pos_]))
+            fail(serr::ExpectedEndOfStatement, column());
+        QString text = src_.mid(start, pos_ - start).toString();
+        bool ok = false;
+        double v = text.toDouble(&ok);  // C locale: "." is the decimal point in source text
+        if (!ok || !std::isfinite(v)) fail(serr::InvalidNumber, t.column);
+        t.kind = Tok::Number;
+        t.text = text;
+        t.value = isFloat ? Variant(v) : integerLiteral(v);
+    }
+
+    // "&H" hexadecimal and "&O" octal literals: Integer when at most 16 bits are written
+    // (so &HFFFF is -1), Long up to 32 bits; otherwise "&" is the concatenation operator.
+    void ampersand(Token& t) {
+        QChar n = peek(1);
+        int base = 0;
+        if (n == u'h' || n == u'H')
+            base = 16;
+        else if (n == u'o' || n == u'O')
+            base = 8;
+        if (base == 0) {
+            t.kind = Tok::Amp;
+            ++pos_;
+            return;
+        }
+        qsizetype start = pos_ + 2, p = start;
+        uint64_t v = 0;
+        while (p < src_.size()) {
+            int d = -1;
+            QChar c = src_[p];
+            if (c >= u'0' && c <= u'9')
+                d = c.unicode() - u'0';
+            else if (base == 16 && c >= u'a' && c <= u'f')
+                d = c.unicode() - u'a' + 10;
+            else if (base == 16 && c >= u'A' && c <= u'F')
+                d = c.unicode() - u'A' + 10;
+            if (d < 0 || d >= base) break;
+            v = v * base + d;
+            if (v > 0xFFFFFFFFull) fail(serr::InvalidNumber, t.column);
+            ++p;
+        }
+        if (p == start) {  // "&H" with no digits
+            t.kind = Tok::Amp;
+            ++pos_;
+            return;
+        }
+        bool longMark = p < src_.size() && src_[p] == u'&';  // &HFFFF& is the Long 65535
+        if (longMark) ++p;
+        pos_ = p;
+        t.kind = Tok::Number;
+        if (v <= 0xFFFF && !longMark)
+            t.value = Variant(static_cast<int16_t>(static_cast<uint16_t>(v)));
+        else
+            t.value = Variant(static_cast<int32_t>(static_cast<uint32_t>(v)));
+    }
+
+    void string(Token& t) {
+        ++pos_;
+        QString out;
+        for (;;) {
+            if (pos_ >= src_.size() || src_[pos_] == u'\r' || src_[pos_] == u'\n')
+                fail(serr::UnterminatedString, t.column);
+            QChar c = src_[pos_++];
+            if (c == u'"') {
+                if (pos_ < src_.size() && src_[pos_] == u'"') {
+                    out += u'"';
+                    ++pos_;
+                    continue;
+                }
+                break;
+            }
+            out += c;
+        }
+        t.kind = Tok::String;
+        t.text = std::move(out);
+    }
+
+    void date(Token& t) {
+        qsizetype start = ++pos_;
+        while (pos_ < src_.size() && src_[pos_] != u'#' && src_[pos_] != u'\r' &&
+               src_[pos_] != u'\n')
+            ++pos_;
+        if (pos_ >= src_.size() || src_[pos_] != u'#') fail(serr::SyntaxError, t.column);
+        t.kind = Tok::Date;
+        t.text = src_.mid(start, pos_ - start).toString().trimmed();
+        ++pos_;
+    }
+
+    // [any name]: an identifier that may hold blanks or reserved words.
+    void bracketed(Token& t) {
+        qsizetype start = ++pos_;
+        while (pos_ < src_.size() && src_[pos_] != u']' && src_[pos_] != u'\r' &&
+               src_[pos_] != u'\n')
+            ++pos_;
+        if (pos_ >= src_.size() || src_[pos_] != u']') fail(1007, t.column);
+        t.kind = Tok::Ident;
+        t.text = src_.mid(start, pos_ - start).toString();
+        ++pos_;
+    }
+
+    QStringView src_;
+    qsizetype pos_ = 0;
+    qsizetype lineStart_ = 0;
+    int line_ = 1;
+};
+
+}  // namespace
+
+std::vector<Token> tokenize(QStringView source) {
+    // A byte-order mark left in the text is not part of the script.
+    if (!source.isEmpty() && source[0] == QChar(0xFEFF)) source = source.mid(1);
+    return Lexer(source).run();
+}
+
+bool isKeyword(Tok t) {
+    return t >= Tok::And;
+}
+
+}  // namespace script

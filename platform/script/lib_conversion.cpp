@@ -1,0 +1,400 @@
+// The conversion and inspection functions of the runtime library: CBool ... CStr, Int, Fix,
+// Round, Abs, Sgn, Hex, Oct, Asc/AscB/AscW, Chr/ChrB/ChrW, the Is* tests, TypeName, VarType,
+// and Array, LBound, UBound.
+#include <cmath>
+#include <limits>
+
+#include "automation/conversions.h"
+#include "automation/operations.h"
+#include "automation/text_codec.h"
+#include "library.h"
+
+namespace script::lib {
+
+using automation::Args;
+using automation::Currency;
+using automation::Decimal;
+using automation::Variant;
+using automation::VarType;
+namespace errc = automation::errc;
+
+namespace {
+
+// ---- Int and Fix -----------------------------------------------------------------------
+// Both keep the subtype of a number (Int(2.7) is a Double, Int(CCur(2.7)) a Currency); a
+// Boolean or Empty becomes an Integer and a text the Double it reads as.
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+Variant wholePart(const Variant& in, bool towardsMinusInfinity) {
+    const Variant v = in.isObject() ? automation::valueOf(in) : in;
+    const auto cut = [&](double d) { return towardsMinusInfinity ? std::floor(d) : std::trunc(d); };
+    switch (v.type()) {
+        case VarType::Null:
+            return v;
+        case VarType::Empty:
+            return Variant(int16_t(0));
+        case VarType::Boolean:
+            return Variant(int16_t(v.boolValue() ? -1 : 0));
+        case VarType::Byte:
+        case VarType::Integer:
+        case VarType::Long:
+            return v;
+        case VarType::Single:
+            return Variant(static_cast<float>(cut(v.singleValue())));
+        case VarType::Double:
+            return Variant(cut(v.doubleValue()));
+        case VarType::Date:
+            return Variant::date(cut(v.dateValue()));
+        case VarType::Currency: {
+            const int64_t raw = v.currencyValue().raw;
+            const int64_t whole =
+                towardsMinusInfinity ? floorDiv(raw, Currency::kScale) : raw / Currency::kScale;
+            return Variant(Currency::fromRaw(whole * Currency::kScale));
+        }
+        case VarType::Decimal:
+            return Variant(towardsMinusInfinity ? v.decimalValue().floor()
+                                                : v.decimalValue().truncate());
+        case VarType::String:
+            return Variant(cut(automation::toDouble(v)));
+        default:
+            fail(errc::TypeMismatch);
+    }
+}
+
+// ---- Round ----------------------------------------------------------------------------
+// Half to even, on the decimal digits that the value shows: Round(2.5) is 2, Round(0.125, 2)
+// is 0.12, and Round(2.675, 2) is 2.68 because 2.675 is what the script wrote, not the
+// binary neighbour just below it.
+
+double roundDouble(double d, int decimals) {
+    if (!std::isfinite(d)) return d;
+    try {
+        return Decimal::fromDouble(d).round(std::min(decimals, Decimal::kMaxScale)).toDouble();
+    } catch (const automation::Error&) {
+        return d;  // past the range of a Decimal a double holds no fraction to round
+    }
+}
+
+Variant roundValue(const Variant& in, int decimals) {
+    const Variant v = in.isObject() ? automation::valueOf(in) : in;
+    switch (v.type()) {
+        case VarType::Null:
+            return v;
+        case VarType::Empty:
+            return Variant(int16_t(0));
+        case VarType::Boolean:
+            return Variant(int16_t(v.boolValue() ? -1 : 0));
+        case VarType::Byte:
+        case VarType::Integer:
+        case VarType::Long:
+            return v;
+        case VarType::Single:
+            return Variant(static_cast<float>(roundDouble(v.singleValue(), decimals)));
+        case VarType::Double:
+            return Variant(roundDouble(v.doubleValue(), decimals));
+        case VarType::Date:
+            return Variant::date(roundDouble(v.dateValue(), decimals));
+        case VarType::Currency: {
+            if (decimals >= 4) return v;
+            return Variant(Currency::fromDecimal(v.currencyValue().toDecimal().round(decimals)));
+        }
+        case VarType::Decimal:
+            return Variant(v.decimalValue().round(std::min(decimals, Decimal::kMaxScale)));
+        case VarType::String:
+            return Variant(roundDouble(automation::toDouble(v), decimals));
+        default:
+            fail(errc::TypeMismatch);
+    }
+}
+
+// ---- Abs and Sgn ----------------------------------------------------------------------
+
+Variant absValue(const Variant& in) {
+    const Variant v = in.isObject() ? automation::valueOf(in) : in;
+    switch (v.type()) {
+        case VarType::Null:
+            return v;
+        case VarType::Empty:
+            return Variant(int16_t(0));
+        case VarType::Boolean:
+            return Variant(int16_t(v.boolValue() ? 1 : 0));
+        case VarType::Byte:
+            return v;
+        case VarType::Integer: {
+            const int32_t i = v.integerValue();
+            // The one Integer without a positive twin moves up to a Long, as "-" does.
+            if (i == std::numeric_limits<int16_t>::min()) return Variant(-i);
+            return Variant(int16_t(i < 0 ? -i : i));
+        }
+        case VarType::Long: {
+            const int64_t i = v.longValue();
+            if (i == std::numeric_limits<int32_t>::min()) return Variant(double(-i));
+            return Variant(int32_t(i < 0 ? -i : i));
+        }
+        case VarType::Single:
+            return Variant(std::fabs(v.singleValue()));
+        case VarType::Double:
+            return Variant(std::fabs(v.doubleValue()));
+        case VarType::Date:
+            return Variant::date(std::fabs(v.dateValue()));
+        case VarType::Currency: {
+            const int64_t raw = v.currencyValue().raw;
+            if (raw == std::numeric_limits<int64_t>::min()) fail(errc::Overflow);
+            return Variant(Currency::fromRaw(raw < 0 ? -raw : raw));
+        }
+        case VarType::Decimal: {
+            const Decimal& d = v.decimalValue();
+            return Variant(d.isNegative() ? -d : d);
+        }
+        case VarType::String:
+            return Variant(std::fabs(automation::toDouble(v)));
+        default:
+            fail(errc::TypeMismatch);
+    }
+}
+
+Variant signOf(const Variant& in) {
+    const Variant v = in.isObject() ? automation::valueOf(in) : in;
+    rejectNull(v);
+    if (v.isArray() || v.type() == VarType::Error) fail(errc::TypeMismatch);
+    // A text counts by the number it reads as (error 13 when it is none).
+    const Variant number = v.isString() ? Variant(automation::toDouble(v)) : v;
+    switch (automation::compare(number, Variant(int16_t(0)))) {
+        case automation::Ordering::Less:
+            return Variant(int16_t(-1));
+        case automation::Ordering::Greater:
+            return Variant(int16_t(1));
+        default:
+            return Variant(int16_t(0));
+    }
+}
+
+// ---- Hex and Oct ----------------------------------------------------------------------
+// A negative number shows its two's complement in the width of its subtype: Hex(-1) is
+// "FFFF" for the Integer -1 and "FFFFFFFF" for a Long or any other number.
+
+Variant radixText(const Variant& in, int base) {
+    const Variant v = in.isObject() ? automation::valueOf(in) : in;
+    if (v.isNull()) return v;
+    uint32_t bits;
+    switch (v.type()) {
+        case VarType::Empty:
+            bits = 0;
+            break;
+        case VarType::Byte:
+            bits = v.byteValue();
+            break;
+        case VarType::Integer:
+            bits = uint16_t(v.integerValue());
+            break;
+        case VarType::Boolean:
+            bits = v.boolValue() ? 0xFFFFu : 0u;
+            break;
+        default:
+            bits = uint32_t(automation::toLong(v));
+            break;
+    }
+    return Variant(QString::number(bits, base).toUpper());
+}
+
+// ---- Characters -------------------------------------------------------------------------
+// Asc and Chr speak the local code page, CP932: a double-byte character has the code
+// lead * 256 + trail, which Asc hands out as a negative Integer (Asc("あ") = -32096).
+
+QChar firstChar(Args a) {
+    const QString s = textArg(a, 0);
+    if (s.isEmpty()) fail(errc::InvalidProcedureCall);
+    return s.front();
+}
+
+Variant ascOf(Args a) {
+    const QChar c = firstChar(a);
+    if (c.unicode() < 0x80) return Variant(int16_t(c.unicode()));
+    QByteArray bytes;
+    try {
+        bytes = automation::cp932::encode(QStringView(&c, 1));
+    } catch (const automation::Error&) {
+        return Variant(int16_t('?'));  // no form in the code page: the platform's "?"
+    }
+    if (bytes.size() == 1) return Variant(int16_t(uint8_t(bytes[0])));
+    return Variant(int16_t(uint16_t((uint8_t(bytes[0]) << 8) | uint8_t(bytes[1]))));
+}
+
+}  // namespace
+
+QString characterOf(int32_t code) {
+    if (code < -32768 || code > 65535) fail(errc::InvalidProcedureCall);
+    if (code < 0) code += 65536;
+    if (code < 0x80) return QString(QChar(char16_t(code)));
+    QByteArray bytes;
+    if (code > 0xFF) bytes.append(char(code >> 8));
+    bytes.append(char(code & 0xFF));
+    QString text;
+    try {
+        text = automation::cp932::decode(bytes);
+    } catch (const automation::Error&) {
+        fail(errc::InvalidProcedureCall);  // a lead byte alone, or a code the page lacks
+    }
+    if (text.size() != 1) fail(errc::InvalidProcedureCall);
+    return text;
+}
+
+namespace {
+
+Variant chrWOf(Args a) {
+    int32_t code = longArg(a, 0);
+    if (code < -32768 || code > 65535) fail(errc::InvalidProcedureCall);
+    return Variant(QString(QChar(char16_t(code & 0xFFFF))));
+}
+
+// ---- Tests ------------------------------------------------------------------------------
+
+bool isNumeric(const Variant& in) {
+    Variant v = in;
+    if (v.isObject()) {
+        try {
+            v = automation::valueOf(v);
+        } catch (const automation::Error&) {
+            return false;
+        }
+    }
+    switch (v.type()) {
+        case VarType::Empty:
+        case VarType::Boolean:
+            return true;
+        case VarType::String:
+            try {
+                return automation::parseNumber(v.stringValue()).has_value();
+            } catch (const automation::Error&) {
+                return false;  // too large for a Double still reads as no number
+            }
+        default:
+            return v.isNumber();
+    }
+}
+
+bool isDate(const Variant& in) {
+    Variant v = in;
+    if (v.isObject()) {
+        try {
+            v = automation::valueOf(v);
+        } catch (const automation::Error&) {
+            return false;
+        }
+    }
+    if (v.type() == VarType::Date) return true;
+    if (v.isString()) return automation::parseDate(v.stringValue()).has_value();
+    return false;
+}
+
+// VarType of an object is the subtype of its default value when it has one that needs no
+// arguments; an object without one (or Nothing) is vbObject.
+int varTypeOf(const Variant& v) {
+    if (v.isObject() && v.objectValue()) {
+        try {
+            const Variant inner = automation::valueOf(v);
+            return inner.varType();
+        } catch (const automation::Error&) {
+            return int(VarType::Object);
+        }
+    }
+    return v.varType();
+}
+
+const automation::SafeArray& arrayArg(Args a) {
+    const Variant& v = a[0];
+    if (!v.isArray() || !v.arrayValue()) fail(errc::TypeMismatch);
+    return *v.arrayValue();
+}
+
+int dimensionArg(Args a, const automation::SafeArray& array) {
+    const int32_t dim = longArg(a, 1, 1);
+    if (dim < 1 || dim > array.dimensions()) fail(errc::SubscriptOutOfRange);
+    return dim;
+}
+
+}  // namespace
+
+void registerConversionFunctions(Runtime& rt) {
+    // The C* functions: one argument, the coercions of the value layer.
+    rt.addFunction("CBool", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toBool(a[0])); });
+    rt.addFunction("CByte", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toByte(a[0])); });
+    rt.addFunction("CCur", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toCurrency(a[0])); });
+    rt.addFunction("CDate", 1, 1,
+                   [](CallContext&, Args a) { return Variant::date(automation::toDate(a[0])); });
+    rt.addFunction("CDbl", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toDouble(a[0])); });
+    rt.addFunction("CInt", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toInteger(a[0])); });
+    rt.addFunction("CLng", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toLong(a[0])); });
+    rt.addFunction("CSng", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toSingle(a[0])); });
+    rt.addFunction("CStr", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::toText(a[0])); });
+
+    rt.addFunction("Int", 1, 1, [](CallContext&, Args a) { return wholePart(a[0], true); });
+    rt.addFunction("Fix", 1, 1, [](CallContext&, Args a) { return wholePart(a[0], false); });
+    rt.addFunction("Round", 1, 2, [](CallContext&, Args a) {
+        const int32_t decimals = longArg(a, 1, 0);
+        if (decimals < 0) fail(errc::InvalidProcedureCall);
+        return roundValue(a[0], decimals);
+    });
+    rt.addFunction("Abs", 1, 1, [](CallContext&, Args a) { return absValue(a[0]); });
+    rt.addFunction("Sgn", 1, 1, [](CallContext&, Args a) { return signOf(a[0]); });
+    rt.addFunction("Hex", 1, 1, [](CallContext&, Args a) { return radixText(a[0], 16); });
+    rt.addFunction("Oct", 1, 1, [](CallContext&, Args a) { return radixText(a[0], 8); });
+
+    rt.addFunction("Asc", 1, 1, [](CallContext&, Args a) { return ascOf(a); });
+    // Text is UTF-16 here, so the "bytes" of AscB are those of the first code unit.
+    rt.addFunction("AscB", 1, 1, [](CallContext&, Args a) {
+        return Variant(int16_t(firstChar(a).unicode() & 0xFF));
+    });
+    rt.addFunction("AscW", 1, 1,
+                   [](CallContext&, Args a) { return Variant(int16_t(firstChar(a).unicode())); });
+    rt.addFunction("Chr", 1, 1,
+                   [](CallContext&, Args a) { return Variant(characterOf(longArg(a, 0))); });
+    rt.addFunction("ChrB", 1, 1, [](CallContext&, Args a) {
+        const int32_t code = longArg(a, 0);
+        if (code < 0 || code > 255) fail(errc::InvalidProcedureCall);
+        return Variant(QString(QChar(char16_t(code))));
+    });
+    rt.addFunction("ChrW", 1, 1, [](CallContext&, Args a) { return chrWOf(a); });
+
+    rt.addFunction("IsArray", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isArray()); });
+    rt.addFunction("IsDate", 1, 1, [](CallContext&, Args a) { return Variant(isDate(a[0])); });
+    rt.addFunction("IsEmpty", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isEmpty()); });
+    rt.addFunction("IsNull", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isNull()); });
+    rt.addFunction("IsNumeric", 1, 1,
+                   [](CallContext&, Args a) { return Variant(isNumeric(a[0])); });
+    rt.addFunction("IsObject", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isObject()); });
+    rt.addFunction("TypeName", 1, 1,
+                   [](CallContext&, Args a) { return Variant(automation::typeName(a[0])); });
+    rt.addFunction("VarType", 1, 1,
+                   [](CallContext&, Args a) { return Variant(int16_t(varTypeOf(a[0]))); });
+
+    rt.addFunction("Array", 0, -1, [](CallContext&, Args a) {
+        std::vector<Variant> items(a.begin(), a.end());
+        for (Variant& item : items)
+            if (item.isMissing()) item.clear();  // Array(1, , 3): the hole is Empty
+        return Variant(automation::SafeArray::fromVector(std::move(items)));
+    });
+    rt.addFunction("LBound", 1, 2, [](CallContext&, Args a) {
+        const automation::SafeArray& array = arrayArg(a);
+        return Variant(array.lbound(dimensionArg(a, array)));
+    });
+    rt.addFunction("UBound", 1, 2, [](CallContext&, Args a) {
+        const automation::SafeArray& array = arrayArg(a);
+        return Variant(array.ubound(dimensionArg(a, array)));
+    });
+}
+
+}  // namespace script::lib

@@ -1,0 +1,80 @@
+// The registry of built-in functions, constants and creatable classes.
+#include "runtime.h"
+
+#include "automation/error.h"
+#include "library.h"
+#include "runtime_objects.h"
+
+namespace script {
+
+Runtime& Runtime::standard() {
+    static Runtime* table = [] {
+        auto* r = new Runtime;
+        registerCoreLibrary(*r);
+        // The full library comes second: its functions replace the core's of the same name.
+        registerStandardLibrary(*r);
+        return r;
+    }();
+    return *table;
+}
+
+Builtin& Runtime::slot(const QString& name) {
+    // Registering a name again keeps its entry (compiled code may point at it).
+    auto& entry = builtins_[name.toLower()];
+    if (!entry) entry = std::make_shared<Builtin>();
+    entry->name = name;
+    return *entry;
+}
+
+void Runtime::addFunction(const QString& name, int minArgs, int maxArgs, NativeFunction function,
+                          uint32_t byRefMask) {
+    Builtin& b = slot(name);
+    b.minArgs = minArgs;
+    b.maxArgs = maxArgs;
+    b.byRefMask = byRefMask;
+    b.function = std::move(function);
+    b.constant.clear();
+}
+
+void Runtime::addConstant(const QString& name, automation::Variant value) {
+    Builtin& b = slot(name);
+    b.function = nullptr;
+    b.constant = std::move(value);
+    b.minArgs = b.maxArgs = 0;
+    b.byRefMask = 0;
+}
+
+void Runtime::addCreatable(const QString& progId, ObjectFactory factory) {
+    creatable_.insert(progId.toLower(), std::move(factory));
+}
+
+void Runtime::addClass(const QString& name, ObjectFactory factory) {
+    classes_.insert(name.toLower(), std::move(factory));
+}
+
+const Builtin* Runtime::find(QStringView name) const {
+    auto it = builtins_.constFind(name.toString().toLower());
+    return it == builtins_.constEnd() ? nullptr : it.value().get();
+}
+
+automation::ObjectRef Runtime::create(QStringView progId) const {
+    auto it = creatable_.constFind(progId.toString().toLower());
+    automation::ObjectRef o;
+    if (it != creatable_.constEnd())
+        o = it.value()();
+    else
+        o = createRuntimeObject(progId);
+    if (!o)
+        throw automation::Error(
+            automation::errc::CannotCreateObject,
+            automation::Error::standardText(automation::errc::CannotCreateObject) +
+                QStringLiteral(": '") + progId.toString() + QLatin1Char('\''));
+    return o;
+}
+
+automation::ObjectRef Runtime::instantiate(QStringView name) const {
+    auto it = classes_.constFind(name.toString().toLower());
+    return it == classes_.constEnd() ? newBuiltinObject(name) : it.value()();
+}
+
+}  // namespace script

@@ -1,0 +1,530 @@
+// The DOM facade: a strict, offline libxml2 parse copied into a small node tree, with white
+// space between elements dropped and entity references expanded under a budget.
+#include "dom.h"
+
+#include <libxml/entities.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlerror.h>
+
+#include <QFile>
+#include <QHash>
+#include <QUrl>
+#include <algorithm>
+#include <climits>
+
+#include "libxml_setup.h"
+
+namespace xml {
+
+// A node's children or attributes: a run of pointers in the document's pointer arena.
+struct NodeSpan {
+    NodeData** items = nullptr;
+    int size = 0;
+    NodeData** begin() const { return items; }
+    NodeData** end() const { return items + size; }
+};
+
+struct NodeData {
+    NodeType type = NodeType::Element;
+    QString name;          // qualified name, or "#text" and the like
+    qsizetype prefix = 0;  // length of the prefix plus its colon, 0 without a prefix
+    QString value;
+    NodeSpan children;
+    NodeSpan attributes;
+};
+
+struct Document::Impl {
+    // Nodes and the lists that point to them live in large blocks that never move, so
+    // handles stay valid and a document costs few allocations however many nodes it has.
+    // Blocks grow from small (most documents are) to a fixed largest size.
+    static constexpr size_t kFirstBlock = 64;
+    static constexpr size_t kLargestBlock = 4096;
+    std::vector<std::unique_ptr<NodeData[]>> nodeBlocks;
+    size_t nodesUsed = 0, nodesCapacity = 0;
+    std::vector<std::unique_ptr<NodeData*[]>> pointerBlocks;
+    size_t pointersUsed = 0, pointersCapacity = 0;
+    NodeData* document = nullptr;
+    QString error;
+
+    static size_t nextBlock(size_t previous) {
+        return std::clamp(previous * 2, kFirstBlock, kLargestBlock);
+    }
+    NodeData* make(NodeType type) {
+        if (nodesUsed == nodesCapacity) {
+            nodesCapacity = nextBlock(nodesCapacity);
+            nodeBlocks.push_back(std::make_unique<NodeData[]>(nodesCapacity));
+            nodesUsed = 0;
+        }
+        NodeData* d = &nodeBlocks.back()[nodesUsed++];
+        d->type = type;
+        return d;
+    }
+    NodeSpan list(NodeData* const* from, size_t count) {
+        if (count == 0) return {};
+        if (pointersCapacity - pointersUsed < count) {
+            size_t size = std::max(count, nextBlock(pointersCapacity) * 4);
+            pointerBlocks.push_back(std::make_unique_for_overwrite<NodeData*[]>(size));
+            pointersUsed = 0;
+            pointersCapacity = size;
+        }
+        NodeData** at = pointerBlocks.back().get() + pointersUsed;
+        std::copy(from, from + count, at);
+        pointersUsed += count;
+        return {at, int(count)};
+    }
+    void reset() {
+        nodeBlocks.clear();
+        pointerBlocks.clear();
+        nodesUsed = nodesCapacity = 0;
+        pointersUsed = pointersCapacity = 0;
+        document = nullptr;
+    }
+};
+
+namespace {
+
+// Entity expansion is charged per character and per node it produces. A document needs far
+// less than this; an expansion bomb reaches it after a few milliseconds and is refused whole.
+constexpr qsizetype kExpansionBudget = 4 * 1024 * 1024;
+constexpr int kMaxEntityDepth = 40;
+
+struct LimitExceeded {
+    QString why;
+};
+
+const QString kText = QStringLiteral("#text");
+const QString kCData = QStringLiteral("#cdata-section");
+const QString kComment = QStringLiteral("#comment");
+const QString kDocument = QStringLiteral("#document");
+
+QString fromXml(const xmlChar* s) {
+    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
+
+bool isXmlSpace(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool allSpace(const QString& s) {
+    for (QChar c : s)
+        if (!isXmlSpace(c)) return false;
+    return true;
+}
+
+// Copies libxml2's tree into NodeData, resolving entity references into their content. The
+// children of the element being copied collect on a stack (above those of its ancestors)
+// and move into the arena when it is complete.
+class TreeCopier {
+public:
+    TreeCopier(Document::Impl& impl, xmlDocPtr doc) : impl_(impl), doc_(doc) {}
+
+    void copyDocument(xmlNodePtr first, NodeData* document) {
+        size_t base = pending_.size();
+        copyChildren(first, base);
+        document->children = finish(base);
+    }
+
+private:
+    void copyChildren(xmlNodePtr first, size_t base) {
+        for (xmlNodePtr n = first; n; n = n->next) copyNode(n, base);
+    }
+
+    // White-space-only text between elements is dropped after adjacent texts were joined
+    // (so "a&e;b" stays one text); CDATA sections are kept as written.
+    NodeSpan finish(size_t base) {
+        auto first = pending_.begin() + std::ptrdiff_t(base);
+        auto last = std::remove_if(first, pending_.end(), [](const NodeData* c) {
+            return c->type == NodeType::Text && allSpace(c->value);
+        });
+        NodeSpan span = impl_.list(pending_.data() + base, size_t(last - first));
+        pending_.resize(base);
+        return span;
+    }
+
+    void copyNode(xmlNodePtr n, size_t base) {
+        switch (n->type) {
+            case XML_ELEMENT_NODE:
+                copyElement(n);
+                break;
+            case XML_TEXT_NODE:
+                appendTextChild(base, fromXml(n->content));
+                break;
+            case XML_CDATA_SECTION_NODE:
+                add(NodeType::CData, kCData)->value = value(n);
+                break;
+            case XML_COMMENT_NODE:
+                add(NodeType::Comment, kComment)->value = value(n);
+                break;
+            case XML_PI_NODE:
+                add(NodeType::ProcessingInstruction, fromXml(n->name))->value = value(n);
+                break;
+            case XML_ENTITY_REF_NODE:
+                expandEntity(n, base);
+                break;
+            default:
+                break;  // DTD nodes and the like are not part of the content
+        }
+    }
+
+    QString value(xmlNodePtr n) {
+        QString v = fromXml(n->content);
+        charge(v.size());
+        return v;
+    }
+
+    void copyElement(xmlNodePtr n) {
+        NodeData* e = add(NodeType::Element, qualified(n->ns, n->name, &prefix_));
+        e->prefix = prefix_;
+        // Namespace declarations are attributes of the element as written; libxml2 keeps
+        // them apart, so they come first.
+        size_t attrBase = pending_.size();
+        for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
+            NodeData* a = impl_.make(NodeType::Attribute);
+            a->name = ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix)
+                                 : QStringLiteral("xmlns");
+            a->prefix = ns->prefix ? 6 : 0;
+            a->value = fromXml(ns->href);
+            pending_.push_back(a);
+        }
+        for (xmlAttrPtr at = n->properties; at; at = at->next) {
+            NodeData* a = impl_.make(NodeType::Attribute);
+            a->name = qualified(at->ns, at->name, &prefix_);
+            a->prefix = prefix_;
+            appendText(at->children, a->value);
+            charge(a->name.size() + 1);
+            pending_.push_back(a);
+        }
+        e->attributes = impl_.list(pending_.data() + attrBase, pending_.size() - attrBase);
+        pending_.resize(attrBase);
+        copyChildren(n->children, attrBase);
+        e->children = finish(attrBase);
+    }
+
+    void expandEntity(xmlNodePtr ref, size_t base) {
+        xmlEntityPtr ent = xmlGetDocEntity(doc_, ref->name);
+        // Only internal entities have content here: external ones are never loaded, so a
+        // reference to one contributes nothing.
+        if (!ent || ent->etype != XML_INTERNAL_GENERAL_ENTITY) return;
+        enter();
+        if (ent->children)
+            copyChildren(ent->children, base);
+        else if (ent->content)
+            appendTextChild(base, fromXml(ent->content));
+        --entityDepth_;
+    }
+
+    void appendText(xmlNodePtr first, QString& out) {
+        for (xmlNodePtr n = first; n; n = n->next) {
+            if (n->type == XML_TEXT_NODE) {
+                out += value(n);
+            } else if (n->type == XML_ENTITY_REF_NODE) {
+                xmlEntityPtr ent = xmlGetDocEntity(doc_, n->name);
+                if (!ent) continue;
+                if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY) {
+                    out += fromXml(ent->content);
+                    continue;
+                }
+                if (ent->etype != XML_INTERNAL_GENERAL_ENTITY) continue;
+                enter();
+                if (ent->children) {
+                    appendText(ent->children, out);
+                } else {
+                    QString t = fromXml(ent->content);
+                    charge(t.size());
+                    out += t;
+                }
+                --entityDepth_;
+            }
+        }
+    }
+
+    void enter() {
+        if (++entityDepth_ > kMaxEntityDepth)
+            throw LimitExceeded{QStringLiteral("entity references nested too deeply")};
+        charge(1);
+    }
+
+    void charge(qsizetype cost) {
+        if (entityDepth_ == 0) return;
+        spent_ += cost;
+        if (spent_ > kExpansionBudget)
+            throw LimitExceeded{QStringLiteral("entity expansion exceeds the limit")};
+    }
+
+    void appendTextChild(size_t base, const QString& text) {
+        charge(text.size());
+        if (pending_.size() > base && pending_.back()->type == NodeType::Text) {
+            pending_.back()->value += text;
+            return;
+        }
+        add(NodeType::Text, kText)->value = text;
+    }
+
+    NodeData* add(NodeType type, const QString& name) {
+        charge(1);
+        NodeData* d = impl_.make(type);
+        d->name = name;
+        pending_.push_back(d);
+        return d;
+    }
+
+    // Names come from libxml2's dictionary, so one pointer pair is one name: each distinct
+    // name is decoded once and shared by every node that carries it.
+    QString qualified(xmlNsPtr ns, const xmlChar* local, qsizetype* prefix) {
+        const xmlChar* p = ns ? ns->prefix : nullptr;
+        auto key = std::make_pair(static_cast<const void*>(p), static_cast<const void*>(local));
+        auto it = names_.constFind(key);
+        if (it == names_.constEnd()) {
+            QString prefixText = fromXml(p);
+            QString name = p ? prefixText + u':' + fromXml(local) : fromXml(local);
+            it = names_.insert(key, {name, p ? prefixText.size() + 1 : 0});
+        }
+        *prefix = it->second;
+        return it->first;
+    }
+
+    Document::Impl& impl_;
+    xmlDocPtr doc_;
+    std::vector<NodeData*> pending_;
+    QHash<std::pair<const void*, const void*>, std::pair<QString, qsizetype>> names_;
+    int entityDepth_ = 0;
+    qsizetype spent_ = 0;
+    qsizetype prefix_ = 0;
+};
+
+// Collects libxml2's diagnostics instead of printing them; the first error is the reason.
+struct ErrorSink {
+    QString first;
+    bool failed = false;
+};
+
+void collectError(void* userData, xmlErrorPtr err) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    auto* sink = ctxt ? static_cast<ErrorSink*>(ctxt->_private) : nullptr;
+    if (!sink || !err || err->level < XML_ERR_ERROR) return;
+    if (!sink->failed) {
+        sink->first =
+            QString::fromUtf8(err->message ? err->message : "malformed document").trimmed();
+        if (err->line > 0) sink->first += QStringLiteral(" (line %1)").arg(err->line);
+    }
+    sink->failed = true;
+}
+
+// Encoding failures are reported through libxml2's generic channel, which prints to standard
+// error; during a parse that channel is silenced (the parse fails on its own).
+void ignoreGenericError(void*, const char*, ...) {}
+
+class SilenceGenericErrors {
+public:
+    SilenceGenericErrors() : func_(xmlGenericError), ctx_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, ignoreGenericError);
+    }
+    ~SilenceGenericErrors() { xmlSetGenericErrorFunc(ctx_, func_); }
+
+private:
+    xmlGenericErrorFunc func_;
+    void* ctx_;
+};
+
+// Strict and offline: no recovery, no network, no DTD loading, no default attributes from a
+// DTD, no entity substitution by the parser (so external entities stay unread), no XInclude.
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+
+void findAll(const NodeData* n, QStringView name, bool firstOnly, std::vector<Node>& out,
+             Node (*wrap)(const NodeData*)) {
+    for (const NodeData* c : n->children) {
+        if (c->type != NodeType::Element) continue;
+        if (name == u"*" || c->name == name) {
+            out.push_back(wrap(c));
+            if (firstOnly) return;
+        }
+        findAll(c, name, firstOnly, out, wrap);
+        if (firstOnly && !out.empty()) return;
+    }
+}
+
+}  // namespace
+
+// ---- Node -------------------------------------------------------------------------------
+
+NodeType Node::type() const {
+    return d_ ? d_->type : NodeType::Document;
+}
+
+QString Node::nodeName() const {
+    if (!d_) return {};
+    if (d_->type == NodeType::Document) return kDocument;
+    return d_->name;
+}
+
+QString Node::baseName() const {
+    if (!d_) return {};
+    switch (d_->type) {
+        case NodeType::Element:
+        case NodeType::Attribute:
+        case NodeType::ProcessingInstruction:
+            return d_->name.mid(d_->prefix);
+        default:
+            return QStringLiteral("");
+    }
+}
+
+QString Node::nodeValue() const {
+    if (!d_ || d_->type == NodeType::Element || d_->type == NodeType::Document) return {};
+    return d_->value;
+}
+
+namespace {
+void appendContent(const NodeData* n, QString& out) {
+    for (const NodeData* c : n->children) {
+        if (c->type == NodeType::Text || c->type == NodeType::CData)
+            out += c->value;
+        else if (c->type == NodeType::Element)
+            appendContent(c, out);
+    }
+}
+}  // namespace
+
+QString Node::text() const {
+    if (!d_) return {};
+    if (d_->type != NodeType::Element && d_->type != NodeType::Document) return d_->value;
+    // The usual case, an element holding one text, needs no joining.
+    if (d_->children.size == 1) {
+        NodeType only = d_->children.items[0]->type;
+        if (only == NodeType::Text || only == NodeType::CData) return d_->children.items[0]->value;
+    }
+    QString out;
+    appendContent(d_, out);
+    return out;
+}
+
+int Node::childCount() const {
+    return d_ ? d_->children.size : 0;
+}
+
+Node Node::child(int index) const {
+    if (!d_ || index < 0 || index >= d_->children.size) return {};
+    return Node(d_->children.items[index]);
+}
+
+int Node::attributeCount() const {
+    return d_ ? d_->attributes.size : 0;
+}
+
+Node Node::attribute(int index) const {
+    if (!d_ || index < 0 || index >= d_->attributes.size) return {};
+    return Node(d_->attributes.items[index]);
+}
+
+Node Node::firstElementByTagName(QStringView name) const {
+    std::vector<Node> out;
+    if (d_) findAll(d_, name, true, out, [](const NodeData* d) { return Node(d); });
+    return out.empty() ? Node() : out.front();
+}
+
+std::vector<Node> Node::elementsByTagName(QStringView name) const {
+    std::vector<Node> out;
+    if (d_) findAll(d_, name, false, out, [](const NodeData* d) { return Node(d); });
+    return out;
+}
+
+// ---- Document ---------------------------------------------------------------------------
+
+Document::Document() : impl_(std::make_unique<Impl>()) {}
+Document::~Document() = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(Document&&) noexcept = default;
+
+namespace {
+
+bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding, int options) {
+    detail::ensureLibxmlReady();
+    impl.reset();
+    impl.error.clear();
+    if (bytes.size() > INT_MAX) {
+        impl.error = QStringLiteral("document too large");
+        return false;
+    }
+    xmlParserCtxtPtr ctxt = xmlNewParserCtxt();
+    if (!ctxt) {
+        impl.error = QStringLiteral("out of memory");
+        return false;
+    }
+    SilenceGenericErrors quiet;
+    ErrorSink sink;
+    ctxt->_private = &sink;
+    ctxt->sax->serror = collectError;
+    xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, encoding,
+                                      kParseOptions | options);
+    bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed && !sink.failed;
+    if (!ok) {
+        impl.error = sink.first.isEmpty() ? QStringLiteral("malformed document") : sink.first;
+    } else {
+        try {
+            impl.document = impl.make(NodeType::Document);
+            TreeCopier(impl, doc).copyDocument(doc->children, impl.document);
+        } catch (const LimitExceeded& e) {
+            impl.reset();
+            impl.error = e.why;
+            ok = false;
+        }
+    }
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    return ok;
+}
+
+}  // namespace
+
+bool Document::load(const QString& path) {
+    QString local = path;
+    if (path.startsWith(u"file:", Qt::CaseInsensitive)) local = QUrl(path).toLocalFile();
+    QFile f(local);
+    if (local.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        impl_->reset();
+        impl_->error = QStringLiteral("cannot open %1").arg(path);
+        return false;
+    }
+    return loadBytes(f.readAll());
+}
+
+bool Document::loadXML(QStringView text) {
+    // The text is already characters: it is handed over as UTF-8 and whatever encoding the
+    // declaration names is ignored.
+    return parseInto(*impl_, text.toUtf8(), "UTF-8", XML_PARSE_IGNORE_ENC);
+}
+
+bool Document::loadBytes(QByteArrayView bytes) {
+    return parseInto(*impl_, bytes, nullptr, 0);
+}
+
+bool Document::hasContent() const {
+    return impl_->document != nullptr;
+}
+
+Node Document::documentNode() const {
+    return Node(impl_->document);
+}
+
+Node Document::documentElement() const {
+    if (!impl_->document) return {};
+    for (const NodeData* c : impl_->document->children)
+        if (c->type == NodeType::Element) return Node(c);
+    return {};
+}
+
+Node Document::firstElementByTagName(QStringView name) const {
+    return documentNode().firstElementByTagName(name);
+}
+
+std::vector<Node> Document::elementsByTagName(QStringView name) const {
+    return documentNode().elementsByTagName(name);
+}
+
+const QString& Document::parseError() const {
+    return impl_->error;
+}
+
+}  // namespace xml

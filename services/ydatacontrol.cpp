@@ -1,0 +1,154 @@
+// yDataControl: the screen's data documents, the file dialogs and the connection string.
+#include "ydatacontrol.h"
+
+#include <QDir>
+
+#include "automation/conversions.h"
+#include "automation/error.h"
+#include "model/ycollections.h"
+#include "model/yparser.h"
+#include "service_icons.h"
+#include "ui/common_dialog.h"
+#include "ycommon.h"
+
+namespace yflObjects {
+
+using automation::Args;
+using automation::CallKind;
+using automation::Variant;
+using namespace yflparser;
+
+namespace {
+
+// The image control of the icon: 480 x 480 twips.
+constexpr double kIconSize = 480;
+
+}  // namespace
+
+yDataControl::yDataControl()
+    : ServiceControl(icons::dataControlIcon(), kIconSize, kIconSize),
+      mDlg(std::make_shared<ui::CommonDialog>()) {}
+
+yDataControl::~yDataControl() = default;
+
+const automation::ClassInfo& yDataControl::classInfo() const {
+    using M = automation::Members<yDataControl>;
+    const uint8_t method = uint8_t(CallKind::Method);
+    const uint8_t function = CallKind::Method | CallKind::Get;
+    auto procedure = [](void (yDataControl::*f)()) {
+        return [f](yDataControl& s, Args) {
+            (s.*f)();
+            return Variant();
+        };
+    };
+    static const automation::ClassInfo info(
+        QStringLiteral("yDataControl"),
+        {
+            M::property(
+                QStringLiteral("DBSource"), [](yDataControl& s) { return Variant(s.DBSource()); },
+                [](yDataControl& s, const Variant& v) { s.SetDBSource(automation::toText(v)); }),
+            M::method(
+                QStringLiteral("Init"),
+                [](yDataControl& s, Args a) {
+                    s.Init(automation::toText(args::at(a, 0)), args::parser(args::at(a, 1)));
+                    return Variant();
+                },
+                0b10, method),
+            M::method(QStringLiteral("Clear"), procedure(&yDataControl::Clear), 0, method),
+            M::method(
+                QStringLiteral("LoadXML"),
+                [](yDataControl& s, Args a) {
+                    s.LoadXML(automation::toText(args::at(a, 0)));
+                    return Variant();
+                },
+                0, method),
+            M::method(
+                QStringLiteral("SetXML"),
+                [](yDataControl& s, Args a) {
+                    s.SetXML(automation::toText(args::at(a, 0)));
+                    return Variant();
+                },
+                0, method),
+            M::method(
+                QStringLiteral("GetXML"),
+                [](yDataControl& s, Args a) {
+                    return Variant(s.GetXML(automation::toInteger(args::at(a, 0))));
+                },
+                0b1, function),
+            M::method(
+                QStringLiteral("GetFilePath"),
+                [](yDataControl& s, Args a) {
+                    return Variant(s.GetFilePath(automation::toInteger(args::at(a, 0))));
+                },
+                0b1, function),
+        });
+    return info;
+}
+
+void yDataControl::Init(const QString& pPath, std::shared_ptr<yParser> pZP) {
+    // 1. The parser, replacing any earlier one.
+    mvarParser = std::move(pZP);
+    // 2. The connection string, read once: a later change of the file waits for the next Init.
+    const QString file = QDir::cleanPath(QDir::fromNativeSeparators(pPath) + u'/' + kIniFile);
+    mvarDBSource = yCommon::GetIniString(file, QStringLiteral("ADO"), QStringLiteral("ConnStr"));
+}
+
+yParser& yDataControl::requireParser() const {
+    if (!mvarParser) throw automation::Error(automation::errc::MissingObject);
+    return *mvarParser;
+}
+
+void yDataControl::Clear() {
+    const auto& controls = requireParser().Controls();
+    if (!controls) throw automation::Error(automation::errc::MissingObject);
+    // Only text boxes hold data; a text box without its live control is a failure.
+    for (int i = 1; i <= controls->Count(); ++i) {
+        const auto control = controls->itemAt(i);
+        if (control->ControlType() == ect_TextBox) control->entity().let(u"Value", Variant());
+    }
+}
+
+void yDataControl::LoadXML(const QString& pPath) {
+    // The reader never empties a field, so fields the document leaves out must be empty first.
+    Clear();
+    mvarParser->LoadXML(Variant(pPath));
+}
+
+void yDataControl::SetXML(const QString& pList) {
+    Clear();
+    mvarParser->SetXML(pList);
+}
+
+QString yDataControl::GetXML(int16_t pMode) {
+    switch (pMode) {
+        case 1:
+            return requireParser().XML();
+        case 2: {
+            // The first reading only tells whether there is a department to save; the text
+            // handed out is a second reading of the fields.
+            yParser& parser = requireParser();
+            if (parser.XML().isEmpty()) return {};
+            return kXmlProlog + parser.XML();
+        }
+        default:
+            return {};
+    }
+}
+
+QString yDataControl::GetFilePath(int16_t pMode) {
+    // Cancelling is a failure, and every failure of the dialog is a zero-length answer.
+    try {
+        mDlg->setCancelError(true);
+        mDlg->setFilter(kFileFilter);
+        if (pMode == 1)
+            mDlg->ShowOpen();
+        else if (pMode == 2)
+            mDlg->ShowSave();
+        // The dialog keeps the last name chosen, so another mode hands it out again.
+        return mDlg->fileName();
+    } catch (const automation::Error&) {
+        return {};
+    }
+}
+
+}  // namespace yflObjects

@@ -1,0 +1,123 @@
+// yscript, the command-line runner: output of WScript.Echo, arguments, exit codes, the
+// error line on standard error, the time-out option and the encodings of script files.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out, err;
+};
+
+class YScript : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+
+    QString write(const QString& name, const QByteArray& text) {
+        QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return path;
+    }
+
+    static Result run(const QStringList& args) {
+        QProcess p;
+        p.start(QStringLiteral(YFL_BIN_DIR "/yscript"), args);
+        EXPECT_TRUE(p.waitForFinished(20000)) << "yscript did not finish";
+        Result r;
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+};
+
+TEST_F(YScript, EchoJoinsArgumentsWithBlanks) {
+    QString f = write("echo.vbs",
+                      "Class Named : Public Default Property Get Name : Name = \"obj\" : End "
+                      "Property : End Class\n"
+                      "WScript.Echo \"a\", 1, 2.5, True, Null\n"
+                      "WScript.Echo\n"
+                      "WScript.Echo New Named, \"日本\"\n");
+    Result r = run({f});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "a 1 2.5 True Null\n\nobj 日本\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(YScript, ArgumentsAndScriptName) {
+    QString f = write("args.vbs",
+                      "WScript.Echo WScript.Arguments.Count, WScript.ScriptName\n"
+                      "For Each a In WScript.Arguments : WScript.Echo \"[\" & a & \"]\" : Next\n"
+                      "WScript.Echo WScript.Arguments(1)\n");
+    Result r = run({f, "one", "two words", "--timeout"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "3 args.vbs\n[one]\n[two words]\n[--timeout]\ntwo words\n");
+}
+
+TEST_F(YScript, QuitSetsTheExitCode) {
+    QString f = write(
+        "quit.vbs",
+        "WScript.Echo \"before\"\nOn Error Resume Next\nWScript.Quit 3\nWScript.Echo \"after\"\n");
+    Result r = run({f});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.out, "before\n");
+    EXPECT_EQ(run({write("q0.vbs", "WScript.Quit")}).code, 0);
+}
+
+TEST_F(YScript, ErrorsGoToStandardErrorWithPosition) {
+    QString f = write("fail.vbs", "WScript.Echo \"start\"\nSub S\n  x = 1 / 0\nEnd Sub\nS\n");
+    Result r = run({f});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "start\n");
+    EXPECT_EQ(r.err, f + "(3, 3) error 11: Division by zero\n");
+
+    QString g = write("syntax.vbs", "x = 1\nIf x Then\n");
+    r = run({g});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, g + "(3, 1) error 1014: Expected 'End'\n");
+}
+
+TEST_F(YScript, TimeoutOption) {
+    QString f = write("spin.vbs", "WScript.Echo \"spin\"\nDo\nLoop\n");
+    Result r = run({"--timeout", "200", f});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "spin\n");
+    EXPECT_TRUE(r.err.contains("(3, 1) error -2146828218: Script execution timed out"))
+        << r.err.toStdString();
+    EXPECT_EQ(run({"--timeout", "soon", f}).code, 2);
+}
+
+TEST_F(YScript, SourceEncodings) {
+    Result r = run({QStringLiteral(YFL_FIXTURES "/script/cp932_source.vbs")});
+    EXPECT_EQ(r.out, "cp932 2\n") << r.err.toStdString();
+    r = run({QStringLiteral(YFL_FIXTURES "/script/utf16_source.vbs")});
+    EXPECT_EQ(r.out, "utf16 2\n") << r.err.toStdString();
+    r = run({write("bom.vbs", "\xEF\xBB\xBFWScript.Echo \"bom\"\n")});
+    EXPECT_EQ(r.out, "bom\n") << r.err.toStdString();
+}
+
+TEST_F(YScript, UsageErrors) {
+    EXPECT_EQ(run({}).code, 2);
+    EXPECT_EQ(run({dir.filePath("missing.vbs")}).code, 2);
+    Result help = run({"--help"});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: yscript"));
+}
+
+TEST_F(YScript, ClassTerminateRunsAtTheEnd) {
+    QString f = write("term.vbs",
+                      "Class C : Private Sub Class_Terminate : WScript.Echo \"terminated\" : End "
+                      "Sub : End Class\n"
+                      "Set keep = New C\nWScript.Echo \"end of script\"\n");
+    EXPECT_EQ(run({f}).out, "end of script\nterminated\n");
+}
+
+}  // namespace
