@@ -122,8 +122,9 @@ private:
     void loadVar(Frame& f, VarRef r, automation::Variant* out);
     void storeVar(Frame& f, VarRef r, automation::Variant* value, StoreMode mode);
     void loadGlobal(Frame& f, GlobalCell& c, int implicitSlot, automation::Variant* out);
+    // `scratch`: a raw slot at the top of f's operand stack for calls the store makes.
     void storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, automation::Variant value,
-                     StoreMode mode);
+                     StoreMode mode, automation::Variant* scratch);
     void storeIndexVar(Frame& f, VarRef r, automation::Variant* args, int argc, StoreMode mode);
     void storeIndexed(Frame* f, automation::Variant& target, automation::Variant* args, int argc,
                       StoreMode mode);

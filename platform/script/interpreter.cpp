@@ -338,7 +338,7 @@ void EngineCore::loadGlobal(Frame& f, GlobalCell& c, int implicitSlot, Variant* 
 }
 
 void EngineCore::storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, Variant value,
-                             StoreMode mode) {
+                             StoreMode mode, Variant* scratch) {
     switch (c.kind) {
         case CellKind::Variable:
             c.value = std::move(value);
@@ -349,8 +349,7 @@ void EngineCore::storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, Variant 
             // An added object takes a value assigned to its name through its default member.
             if (mode != StoreMode::Set) {
                 Variant target = c.value;
-                alignas(Variant) unsigned char buffer[sizeof(Variant)];
-                Variant* slot = reinterpret_cast<Variant*>(buffer);
+                Variant* slot = scratch;
                 setRaw(slot, std::move(value));
                 storeIndexed(&f, target, slot, 0, StoreMode::Let);
                 return;
@@ -361,10 +360,9 @@ void EngineCore::storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, Variant 
     }
     if (!c.builtin && findMemberSource(c)) {
         ObjectRef src = memberSources_[c.memberSource];
-        // The value lives outside the value stack: the object may call back into the
-        // engine, whose next frame starts where this one ends.
-        alignas(Variant) unsigned char buffer[sizeof(Variant)];
-        Variant* slot = reinterpret_cast<Variant*>(buffer);
+        // The argument goes on the value stack, at the top of this frame: a script object's
+        // property runs with its frame starting there.
+        Variant* slot = scratch;
         setRaw(slot, std::move(value));
         invokeHost(&f, *src, c.memberId, mode == StoreMode::Set ? CallKind::Set : CallKind::Let,
                    nullptr, slot, 1);
@@ -444,11 +442,11 @@ void EngineCore::storeVar(Frame& f, VarRef r, Variant* v, StoreMode mode) {
             *f.outer->refs[i] = std::move(value);
             return;
         case VarKind::Global:
-            storeGlobal(f, *f.proto->cells[i], -1, std::move(value), mode);
+            storeGlobal(f, *f.proto->cells[i], -1, std::move(value), mode, v);
             return;
         case VarKind::Implicit: {
             const Implicit& im = f.proto->implicits[i];
-            storeGlobal(f, *f.proto->cells[im.cell], im.slot, std::move(value), mode);
+            storeGlobal(f, *f.proto->cells[im.cell], im.slot, std::move(value), mode, v);
             return;
         }
     }
@@ -550,6 +548,11 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
     if (argc != p.nparams) {
         RangeGuard g{args, argc};
         fail(errc::WrongNumberOfArguments, p.name);
+    }
+    // The arguments become the callee's slots, so they must lie on the value stack.
+    if (args < stack_ || args >= stackEnd_) {
+        RangeGuard g{args, argc};
+        fail(51);  // internal error
     }
     if (reinterpret_cast<const char*>(__builtin_frame_address(0)) < cStackLimit_ ||
         args + p.nslots + p.maxStack > stackEnd_) {
@@ -977,7 +980,7 @@ void EngineCore::execute(Frame& f) {
                         } else {
                             if (sp[-1].isObject()) letValue(sp[-1]);
                             Variant v = take(--sp);
-                            storeGlobal(f, c, -1, std::move(v), StoreMode::Let);
+                            storeGlobal(f, c, -1, std::move(v), StoreMode::Let, sp);
                         }
                         break;
                     }
