@@ -2,6 +2,8 @@
 // printable area, converted to the printer's own resolution.
 #include "printer_device.h"
 
+#include <QFile>
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -146,6 +148,10 @@ void PrinterDevice::KillDoc() {
         printer_->abort();
         painter_->end();
         painter_.reset();
+        // A PDF engine has already written what was drawn; a cancelled document leaves no
+        // half file behind.
+        if (printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty())
+            QFile::remove(printer_->outputFileName());
     }
     page_ = 0;
     x_ = 0;

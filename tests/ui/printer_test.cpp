@@ -181,3 +181,18 @@ TEST(PrintDialog, CopiesAndCancel) {
     EXPECT_EQ(dialogs->calls()[0].copies, 1);
     EXPECT_EQ(dialogs->calls()[1].copies, 2);
 }
+
+TEST(PrinterDevice, KilledDocumentLeavesNoFileBehind) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("killed.pdf"));
+    PrinterDevice device;
+    device.setOutputPdf(pdf);
+    device.setScaleMode(ScaleMode::Millimeters);
+    device.Print(QStringLiteral("half a page"));
+    device.KillDoc();
+    EXPECT_FALSE(QFile::exists(pdf));
+    // The device is usable again: the next document is complete.
+    device.Print(QStringLiteral("whole"));
+    device.EndDoc();
+    EXPECT_TRUE(QFile::exists(pdf));
+}
