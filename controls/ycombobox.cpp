@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 
-#include "automation/conversions.h"
 #include "automation/error.h"
 #include "key_codes.h"
 #include "ui/keyboard.h"
@@ -28,20 +27,6 @@ constexpr int kInvalidArrayIndex = 381;
 // The surface shows red wherever the inner box does not cover it.
 constexpr ui::OleColor kSurfaceColor = 0x000000FF;
 const QString kDesignText = QStringLiteral("ComboBox");
-
-int16_t shortArg(const Variant& v) {
-    return automation::toInteger(v);
-}
-
-// A by-reference key argument as the listeners left it; a value that is no longer a 16-bit
-// number leaves the key as it was.
-int16_t keptShort(const Variant& v, int16_t before) {
-    try {
-        return automation::toInteger(v);
-    } catch (const Error&) {
-        return before;
-    }
-}
 
 int16_t mouseButtons(Qt::MouseButtons buttons) {
     int16_t mask = 0;
@@ -90,7 +75,7 @@ private:
 
 }  // namespace
 
-yComboBox::yComboBox() {
+yComboBox::yComboBox() : mFont(*this, [this](const QFont& font) { ApplyFont(font); }) {
     ui::Surface* s = surface();
     s->setBackColor(kSurfaceColor);
 
@@ -98,8 +83,7 @@ yComboBox::yComboBox() {
     mComboBox->setObjectName(QStringLiteral("ComboBox"));
     mComboBox->setEditText(kDesignText);
     mComboBox->move(0, 0);
-    WatchFont(ui::Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, ui::Font::kShiftJisCharset));
-    ApplyFont();
+    mFont.show(ui::Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, ui::Font::kShiftJisCharset));
     mComboBox->resize(s->width(), mComboBox->height());
 
     QObject::connect(mComboBox, &ComboBoxChild::clicked, mComboBox, [this] { ComboBox_Click(); });
@@ -126,7 +110,6 @@ yComboBox::~yComboBox() {
         mComboBox->setKeyHandlers({});
     }
     if (mSurfaceWatch && surface()) surface()->removeEventFilter(mSurfaceWatch);
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -143,21 +126,13 @@ void yComboBox::ReadProperties(ui::PropertyBag& bag) {
     using ui::boolFromVariant;
     using ui::longFromVariant;
     const ui::Ambient amb = ambient();
-    auto read = [&bag](const char* key, const Variant& def) {
-        return bag.ReadProperty(QString::fromLatin1(key), def);
-    };
+    const auto read = settingReader(bag);
 
     mComboBox->setForeColor(
         ui::colorFromVariant(read("ForeColor", int32_t(ui::syscolor::WindowText))));
     // The saved state only: the lock comes from "Locked", the colour stays the box's own.
     mvarEnabled = boolFromVariant(read("Enabled", true));
-    {
-        Variant font = read("Font", Variant(ObjectRef(amb.font)));
-        auto f =
-            font.isObject() ? std::dynamic_pointer_cast<ui::Font>(font.objectValue()) : nullptr;
-        WatchFont(f ? f : amb.font);
-        ApplyFont();
-    }
+    mFont.show(savedFont(bag, amb.font));
     surface()->setBorderStyle(shortArg(read("BorderStyle", int16_t(0))));
     // The list is never saved, so a loaded box has no items: a saved position that the empty
     // list cannot take is ignored.
@@ -180,14 +155,12 @@ void yComboBox::ReadProperties(ui::PropertyBag& bag) {
 
 void yComboBox::WriteProperties(ui::PropertyBag& bag) {
     const ui::Ambient amb = ambient();
-    auto write = [&bag](const char* key, const Variant& value, const Variant& def) {
-        bag.WriteProperty(QString::fromLatin1(key), value, def);
-    };
+    const auto write = settingWriter(bag);
     // "ListIndex" is written against 0 but read against -1: a box saved with the first item
     // selected loads with none, as settings saved so far expect.
     write("ForeColor", int32_t(mComboBox->foreColor()), int32_t(ui::syscolor::WindowText));
     write("Enabled", mvarEnabled, true);
-    write("Font", ObjectRef(mFont), ObjectRef(amb.font));
+    write("Font", ObjectRef(mFont.font()), ObjectRef(amb.font));
     write("BorderStyle", int16_t(surface()->borderStyle()), int16_t(0));
     write("PressENTER", mvarPressENTER, int32_t(1));
     write("ListCount", ListCount(), int16_t(0));
@@ -210,26 +183,13 @@ void yComboBox::Resize() {
 
 // ---- Font -----------------------------------------------------------------------------------
 
-void yComboBox::WatchFont(ui::FontRef font) {
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
-    mFont = std::move(font);
-    mFontListener = mFont->connectEvents([this](const QString& event, Args) {
-        if (event != QLatin1String("FontChanged")) return;
-        ApplyFont();
-        PropertyChanged(QStringLiteral("Font"));
-    });
-}
-
-void yComboBox::ApplyFont() {
-    mComboBox->setFont(mFont->toQFont());
+void yComboBox::ApplyFont(const QFont& font) {
+    mComboBox->setFont(font);
     mComboBox->fitHeight();
 }
 
 void yComboBox::SetFont(ui::FontRef font) {
-    if (!font) throw Error(errc::InvalidPropertyValue);
-    WatchFont(std::move(font));
-    ApplyFont();
-    PropertyChanged(QStringLiteral("Font"));
+    mFont.set(std::move(font));
 }
 
 // ---- Properties -----------------------------------------------------------------------------
@@ -478,14 +438,7 @@ const automation::ClassInfo& yComboBox::classInfo() const {
             M::property(
                 "ForeColor", [](yComboBox& c) { return Variant(int32_t(c.ForeColor())); },
                 [](yComboBox& c, const Variant& v) { c.SetForeColor(ui::colorFromVariant(v)); }),
-            M::objectProperty(
-                "Font", [](yComboBox& c) { return Variant(ObjectRef(c.Font())); },
-                [](yComboBox& c, const Variant& v) {
-                    if (!v.isObject()) throw Error(errc::ObjectRequired);
-                    auto font = std::dynamic_pointer_cast<ui::Font>(v.objectValue());
-                    if (!font && v.objectValue()) throw Error(errc::TypeMismatch);
-                    c.SetFont(font);
-                }),
+            fontProperty<yComboBox>(),
             M::property(
                 "BorderStyle", [](yComboBox& c) { return Variant(c.BorderStyle()); },
                 [](yComboBox& c, const Variant& v) { c.SetBorderStyle(shortArg(v)); }),

@@ -10,6 +10,7 @@
 
 #include "automation/object.h"
 #include "combo_box_child.h"
+#include "control_common.h"
 #include "ui/font.h"
 #include "ui/user_control.h"
 
@@ -36,7 +37,7 @@ public:
     ui::OleColor ForeColor() const;
     void SetForeColor(ui::OleColor color);
     // The live font object of the inner box.
-    ui::FontRef Font() const { return mFont; }
+    ui::FontRef Font() const { return mFont.font(); }
     void SetFont(ui::FontRef font);
     int16_t BorderStyle() const;
     void SetBorderStyle(int16_t style);  // error 380 outside 0..1
@@ -92,14 +93,12 @@ private:
     // selection is then cleared).
     bool SelectByDigit(int p);
     void Surface_Mouse(const QString& event, QMouseEvent* mouse);
-    void WatchFont(ui::FontRef font);
-    void ApplyFont();
+    void ApplyFont(const QFont& font);
     void CheckItemIndex(int index) const;
 
     ComboBoxChild* mComboBox = nullptr;
     QObject* mSurfaceWatch = nullptr;
-    ui::FontRef mFont;
-    int mFontListener = 0;
+    ControlFont mFont;
 
     bool mvarEnabled = true;
     int16_t mvarStyle = ecsDropCombo;

@@ -4,32 +4,27 @@
 
 #include <QPushButton>
 
-#include "automation/error.h"
 #include "ui/surface.h"
 #include "ui/values.h"
 
 namespace yflControls {
 
-using automation::Args;
-using automation::Error;
 using automation::ObjectRef;
 using automation::Variant;
-namespace errc = automation::errc;
 
-yCommandButton::yCommandButton() {
+yCommandButton::yCommandButton()
+    : mFont(*this, [this](const QFont& font) { mCommand->setFont(font); }) {
     // The design caption goes when the control is created or loaded.
     mCommand = new QPushButton(QStringLiteral("Command1"), surface());
     mCommand->setObjectName(QStringLiteral("Command"));
     mCommand->setGeometry(surface()->rect());
     QObject::connect(mCommand, &QPushButton::clicked, mCommand,
                      [this] { raiseEvent(QStringLiteral("Click")); });
-    WatchFont(ui::Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, ui::Font::kShiftJisCharset));
-    mCommand->setFont(mFont->toQFont());
+    mFont.show(ui::Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, ui::Font::kShiftJisCharset));
 }
 
 yCommandButton::~yCommandButton() {
     if (mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
 }
 
 void yCommandButton::InitProperties() {
@@ -41,30 +36,17 @@ void yCommandButton::InitProperties() {
 void yCommandButton::ReadProperties(ui::PropertyBag& bag) {
     SetCaption(ui::textFromVariant(bag.ReadProperty(QStringLiteral("Caption"), QString())));
     SetEnabled(ui::boolFromVariant(bag.ReadProperty(QStringLiteral("Enabled"), true)));
-    const ui::FontRef ambientFont = ambient().font;
-    Variant font = bag.ReadProperty(QStringLiteral("Font"), Variant(ObjectRef(ambientFont)));
-    auto f = font.isObject() ? std::dynamic_pointer_cast<ui::Font>(font.objectValue()) : nullptr;
-    SetFont(f ? f : ambientFont);
+    SetFont(savedFont(bag, ambient().font));
 }
 
 void yCommandButton::WriteProperties(ui::PropertyBag& bag) {
     bag.WriteProperty(QStringLiteral("Caption"), Caption(), QString());
     bag.WriteProperty(QStringLiteral("Enabled"), Enabled(), true);
-    bag.WriteProperty(QStringLiteral("Font"), ObjectRef(mFont), ObjectRef(ambient().font));
+    bag.WriteProperty(QStringLiteral("Font"), ObjectRef(mFont.font()), ObjectRef(ambient().font));
 }
 
 void yCommandButton::Resize() {
     placeChild(mCommand, 0, 0, scaleWidth(), scaleHeight());
-}
-
-void yCommandButton::WatchFont(ui::FontRef font) {
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
-    mFont = std::move(font);
-    mFontListener = mFont->connectEvents([this](const QString& event, Args) {
-        if (event != QLatin1String("FontChanged")) return;
-        mCommand->setFont(mFont->toQFont());
-        PropertyChanged(QStringLiteral("Font"));
-    });
 }
 
 QString yCommandButton::Caption() const {
@@ -86,10 +68,7 @@ void yCommandButton::SetEnabled(bool on) {
 }
 
 void yCommandButton::SetFont(ui::FontRef font) {
-    if (!font) throw Error(errc::InvalidPropertyValue);
-    WatchFont(std::move(font));
-    mCommand->setFont(mFont->toQFont());
-    PropertyChanged(QStringLiteral("Font"));
+    mFont.set(std::move(font));
 }
 
 const automation::ClassInfo& yCommandButton::classInfo() const {
@@ -103,14 +82,7 @@ const automation::ClassInfo& yCommandButton::classInfo() const {
             M::property(
                 "Enabled", [](yCommandButton& b) { return Variant(b.Enabled()); },
                 [](yCommandButton& b, const Variant& v) { b.SetEnabled(ui::boolFromVariant(v)); }),
-            M::objectProperty(
-                "Font", [](yCommandButton& b) { return Variant(ObjectRef(b.Font())); },
-                [](yCommandButton& b, const Variant& v) {
-                    if (!v.isObject()) throw Error(errc::ObjectRequired);
-                    auto font = std::dynamic_pointer_cast<ui::Font>(v.objectValue());
-                    if (!font && v.objectValue()) throw Error(errc::TypeMismatch);
-                    b.SetFont(font);
-                }),
+            fontProperty<yCommandButton>(),
         });
     return info;
 }

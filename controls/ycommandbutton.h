@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "automation/object.h"
+#include "control_common.h"
 #include "ui/font.h"
 #include "ui/user_control.h"
 
@@ -29,7 +30,7 @@ public:
     bool Enabled() const;
     void SetEnabled(bool on);
     // The live font object of the button.
-    ui::FontRef Font() const { return mFont; }
+    ui::FontRef Font() const { return mFont.font(); }
     void SetFont(ui::FontRef font);
 
     void InitProperties() override;
@@ -38,11 +39,8 @@ public:
     void Resize() override;
 
 private:
-    void WatchFont(ui::FontRef font);
-
     QPushButton* mCommand = nullptr;
-    ui::FontRef mFont;
-    int mFontListener = 0;
+    ControlFont mFont;
 };
 
 }  // namespace yflControls

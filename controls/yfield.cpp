@@ -4,7 +4,6 @@
 
 #include <QScrollBar>
 
-#include "automation/conversions.h"
 #include "automation/error.h"
 #include "field_rules.h"
 #include "frmzoom.h"
@@ -40,10 +39,6 @@ ObjectRef savedReference(const Variant& v) {
     return v.isObject() ? v.objectValue() : nullptr;
 }
 
-int16_t shortArg(const Variant& v) {
-    return automation::toInteger(v);
-}
-
 // Marks a mirror to or from Field as running for as long as it lasts.
 class MirrorGuard {
 public:
@@ -58,7 +53,7 @@ private:
 
 }  // namespace
 
-yField::yField() {
+yField::yField() : mFont(*this, [this](const QFont& font) { mTextBox->setFont(font); }) {
     ui::Surface* s = surface();
     s->setBackColor(ui::syscolor::WindowBackground);
     s->setFont(QFont(kFieldFont, 9));
@@ -68,8 +63,7 @@ yField::yField() {
     mTextBox->setObjectName(QStringLiteral("TextBox"));
     mTextBox->move(0, 0);
     mTextBox->resize(s->size());
-    WatchFont(ui::Font::create(kFieldFont, 9.75, ui::Font::kShiftJisCharset));
-    ApplyFont();
+    mFont.show(ui::Font::create(kFieldFont, 9.75, ui::Font::kShiftJisCharset));
     ConnectTextBox();
 }
 
@@ -80,7 +74,6 @@ yField::~yField() {
         QObject::disconnect(mTextBox, nullptr, mTextBox, nullptr);
         mTextBox->setHandlers({});
     }
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -119,19 +112,11 @@ void yField::ReadProperties(ui::PropertyBag& bag) {
     using ui::longFromVariant;
     using ui::textFromVariant;
     const ui::Ambient amb = ambient();
-    auto read = [&bag](const char* key, const Variant& def) {
-        return bag.ReadProperty(QString::fromLatin1(key), def);
-    };
+    const auto read = settingReader(bag);
 
     mTextBox->setForeColor(
         ui::colorFromVariant(read("ForeColor", int32_t(ui::syscolor::WindowText))));
-    {
-        Variant font = read("Font", Variant(ObjectRef(amb.font)));
-        auto f =
-            font.isObject() ? std::dynamic_pointer_cast<ui::Font>(font.objectValue()) : nullptr;
-        WatchFont(f ? f : amb.font);
-        ApplyFont();
-    }
+    mFont.show(savedFont(bag, amb.font));
     mvarCaption = textFromVariant(read("Caption", QString()));
     mvarColumnName = textFromVariant(read("ColumnName", QStringLiteral("0")));
     mvarFieldType = longFromVariant(read("FieldType", int32_t(0)));
@@ -176,16 +161,14 @@ void yField::ReadProperties(ui::PropertyBag& bag) {
 
 void yField::WriteProperties(ui::PropertyBag& bag) {
     const ui::Ambient amb = ambient();
-    auto write = [&bag](const char* key, const Variant& value, const Variant& def) {
-        bag.WriteProperty(QString::fromLatin1(key), value, def);
-    };
+    const auto write = settingWriter(bag);
     // Table and Occurence refer to objects of the host, which settings cannot hold; like
     // Field they load as Nothing, so they are written as Nothing.
     const Variant nothing = Variant::nothing();
 
     write("ForeColor", int32_t(mTextBox->foreColor()), int32_t(ui::syscolor::WindowText));
     write("Enabled", !mTextBox->locked(), true);
-    write("Font", ObjectRef(mFont), ObjectRef(amb.font));
+    write("Font", ObjectRef(mFont.font()), ObjectRef(amb.font));
     write("Caption", mvarCaption, QString());
     write("ColumnName", mvarColumnName, QStringLiteral("0"));
     write("FieldType", mvarFieldType, int32_t(0));
@@ -232,25 +215,8 @@ void yField::Terminate() {
 
 // ---- Font -----------------------------------------------------------------------------------
 
-void yField::WatchFont(ui::FontRef font) {
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
-    mFont = std::move(font);
-    mFontListener = mFont->connectEvents([this](const QString& event, Args) {
-        if (event != QLatin1String("FontChanged")) return;
-        ApplyFont();
-        PropertyChanged(QStringLiteral("Font"));
-    });
-}
-
-void yField::ApplyFont() {
-    mTextBox->setFont(mFont->toQFont());
-}
-
 void yField::SetFont(ui::FontRef font) {
-    if (!font) throw Error(errc::InvalidPropertyValue);
-    WatchFont(std::move(font));
-    ApplyFont();
-    PropertyChanged(QStringLiteral("Font"));
+    mFont.set(std::move(font));
 }
 
 // ---- Properties -----------------------------------------------------------------------------
@@ -653,13 +619,7 @@ const automation::ClassInfo& yField::classInfo() const {
             M::property(
                 "Enabled", [](yField& f) { return Variant(f.Enabled()); },
                 [](yField& f, const Variant& v) { f.SetEnabled(boolFromVariant(v)); }),
-            M::objectProperty(
-                "Font", [](yField& f) { return Variant(ObjectRef(f.Font())); },
-                [](yField& f, const Variant& v) {
-                    auto font = std::dynamic_pointer_cast<ui::Font>(objectArg(v));
-                    if (!font && v.objectValue()) throw Error(errc::TypeMismatch);
-                    f.SetFont(font);
-                }),
+            fontProperty<yField>(),
             M::property(
                 "Caption", [text](yField& f) { return text(f.Caption()); },
                 [](yField& f, const Variant& v) { f.SetCaption(textFromVariant(v)); }),

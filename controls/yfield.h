@@ -10,6 +10,7 @@
 
 #include "automation/object.h"
 #include "automation/variant.h"
+#include "control_common.h"
 #include "field_enums.h"
 #include "field_text_box.h"
 #include "ui/font.h"
@@ -47,7 +48,7 @@ public:
     bool Enabled() const;
     void SetEnabled(bool on);
     // The live font object of the inner box: changing one of its attributes changes the box.
-    ui::FontRef Font() const { return mFont; }
+    ui::FontRef Font() const { return mFont.font(); }
     void SetFont(ui::FontRef font);
     QString Caption() const { return mvarCaption; }
     void SetCaption(const QString& caption);
@@ -181,13 +182,10 @@ private:
 
     // Sets the inner box's text without touching Modified, as every write from outside does.
     void ShowValueText(const automation::Variant& value);
-    void ApplyFont();
-    void WatchFont(ui::FontRef font);
     void ShowMessage(const QString& text, bool stopIcon);
 
     FieldTextBox* mTextBox = nullptr;
-    ui::FontRef mFont;
-    int mFontListener = 0;
+    ControlFont mFont;
 
     QString mvarCaption;
     QString mvarColumnName = QStringLiteral("0");

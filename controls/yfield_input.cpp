@@ -27,16 +27,6 @@ bool isDigit(int16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-// A by-reference argument as the listeners left it; a value that is no longer a 16-bit number
-// leaves it as it was.
-int16_t keptShort(const Variant& v, int16_t before) {
-    try {
-        return automation::toInteger(v);
-    } catch (const automation::Error&) {
-        return before;
-    }
-}
-
 bool keptBool(const Variant& v, bool before) {
     try {
         return automation::toBool(v);

@@ -5,14 +5,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "automation/conversions.h"
 #include "automation/error.h"
 #include "ui/surface.h"
 #include "ui/values.h"
 
 namespace yflControls {
 
-using automation::Args;
 using automation::Error;
 using automation::ObjectRef;
 using automation::Variant;
@@ -21,10 +19,6 @@ namespace errc = automation::errc;
 namespace {
 
 const QString kLabelFont = QStringLiteral("ＭＳ ゴシック");
-
-int16_t shortArg(const Variant& v) {
-    return automation::toInteger(v);
-}
 
 void checkRange(int value, int low, int high) {
     if (value < low || value > high) throw Error(errc::InvalidPropertyValue);
@@ -35,7 +29,7 @@ constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCen
 
 }  // namespace
 
-yLabel::yLabel() {
+yLabel::yLabel() : mFont(*this, [this](const QFont& font) { ApplyFont(font); }) {
     ui::Surface* s = surface();
     QFont surfaceFont(kLabelFont);
     surfaceFont.setPointSizeF(9.75);
@@ -64,15 +58,13 @@ yLabel::yLabel() {
     QObject::connect(mCommand, &QPushButton::clicked, mCommand,
                      [this] { raiseEvent(QStringLiteral("Click")); });
 
-    WatchFont(ui::Font::create(kLabelFont, 9.75, ui::Font::kShiftJisCharset));
-    ApplyFont();
+    mFont.show(ui::Font::create(kLabelFont, 9.75, ui::Font::kShiftJisCharset));
     mLabel->setGeometry(s->rect());
     mCommand->setGeometry(s->rect());
 }
 
 yLabel::~yLabel() {
     if (mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -97,9 +89,7 @@ void yLabel::ReadProperties(ui::PropertyBag& bag) {
     using ui::boolFromVariant;
     using ui::longFromVariant;
     const ui::Ambient amb = ambient();
-    auto read = [&bag](const char* key, const Variant& def) {
-        return bag.ReadProperty(QString::fromLatin1(key), def);
-    };
+    const auto read = settingReader(bag);
 
     const int16_t alignment = shortArg(read("Alignment", int16_t(0)));
     checkRange(alignment, 0, 2);
@@ -109,12 +99,7 @@ void yLabel::ReadProperties(ui::PropertyBag& bag) {
         ui::colorFromVariant(read("BackColor", int32_t(ui::syscolor::ButtonFace))));
     mLabel->setText(ui::textFromVariant(read("Caption", QString())));
     mCommand->setText(mLabel->text());
-    {
-        Variant font = read("Font", Variant(ObjectRef(amb.font)));
-        auto f =
-            font.isObject() ? std::dynamic_pointer_cast<ui::Font>(font.objectValue()) : nullptr;
-        SetFont(f ? f : amb.font);
-    }
+    SetFont(savedFont(bag, amb.font));
     // The saved margins are stored, not applied: the label starts at the corner.
     mTopMargin = longFromVariant(read("TopMargin", int32_t(0)));
     mLeftMargin = longFromVariant(read("LeftMargin", int32_t(0)));
@@ -129,13 +114,11 @@ void yLabel::ReadProperties(ui::PropertyBag& bag) {
 
 void yLabel::WriteProperties(ui::PropertyBag& bag) {
     const ui::Ambient amb = ambient();
-    auto write = [&bag](const char* key, const Variant& value, const Variant& def) {
-        bag.WriteProperty(QString::fromLatin1(key), value, def);
-    };
+    const auto write = settingWriter(bag);
     write("Alignment", Alignment(), int16_t(0));
     write("BackColor", int32_t(surface()->backColor()), int32_t(ui::syscolor::ButtonFace));
     write("Caption", mLabel->text(), QString());
-    write("Font", ObjectRef(mFont), ObjectRef(amb.font));
+    write("Font", ObjectRef(mFont.font()), ObjectRef(amb.font));
     write("ControlType", ControlType(), int32_t(ectLabel));
     write("TopMargin", mTopMargin, int32_t(0));
     write("LeftMargin", mLeftMargin, int32_t(0));
@@ -154,28 +137,14 @@ void yLabel::Resize() {
 
 // ---- Font -----------------------------------------------------------------------------------
 
-void yLabel::WatchFont(ui::FontRef font) {
-    if (mFont && mFontListener) mFont->disconnectEvents(mFontListener);
-    mFont = std::move(font);
-    mFontListener = mFont->connectEvents([this](const QString& event, Args) {
-        if (event != QLatin1String("FontChanged")) return;
-        ApplyFont();
-        PropertyChanged(QStringLiteral("Font"));
-    });
-}
-
-void yLabel::ApplyFont() {
-    const QFont f = mFont->toQFont();
-    surface()->setFont(f);
-    mLabel->setFont(f);
-    mCommand->setFont(f);
+void yLabel::ApplyFont(const QFont& font) {
+    surface()->setFont(font);
+    mLabel->setFont(font);
+    mCommand->setFont(font);
 }
 
 void yLabel::SetFont(ui::FontRef font) {
-    if (!font) throw Error(errc::InvalidPropertyValue);
-    WatchFont(std::move(font));
-    ApplyFont();
-    PropertyChanged(QStringLiteral("Font"));
+    mFont.set(std::move(font));
 }
 
 // ---- Properties -----------------------------------------------------------------------------
@@ -308,14 +277,7 @@ const automation::ClassInfo& yLabel::classInfo() const {
             M::property(
                 "Caption", [](yLabel& l) { return Variant(l.Caption()); },
                 [](yLabel& l, const Variant& v) { l.SetCaption(ui::textFromVariant(v)); }),
-            M::objectProperty(
-                "Font", [](yLabel& l) { return Variant(ObjectRef(l.Font())); },
-                [](yLabel& l, const Variant& v) {
-                    if (!v.isObject()) throw Error(errc::ObjectRequired);
-                    auto font = std::dynamic_pointer_cast<ui::Font>(v.objectValue());
-                    if (!font && v.objectValue()) throw Error(errc::TypeMismatch);
-                    l.SetFont(font);
-                }),
+            fontProperty<yLabel>(),
             M::property(
                 "TopMargin", [](yLabel& l) { return Variant(l.TopMargin()); },
                 [](yLabel& l, const Variant& v) { l.SetTopMargin(longFromVariant(v)); }),

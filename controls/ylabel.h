@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "automation/object.h"
+#include "control_common.h"
 #include "ui/font.h"
 #include "ui/user_control.h"
 
@@ -47,7 +48,7 @@ public:
     QString Caption() const;
     void SetCaption(const QString& caption);
     // The live font object of Label: a change of one of its attributes changes all three.
-    ui::FontRef Font() const { return mFont; }
+    ui::FontRef Font() const { return mFont.font(); }
     void SetFont(ui::FontRef font);
     // A margin moves Label's edge until the next resize puts it back at the corner.
     int32_t TopMargin() const { return mTopMargin; }
@@ -72,15 +73,13 @@ public:
     void Resize() override;
 
 private:
-    void WatchFont(ui::FontRef font);
-    void ApplyFont();
+    void ApplyFont(const QFont& font);
     void SetLabelAlignment(int alignment);
     void SetCommandBackColor(ui::OleColor color);
 
     QLabel* mLabel = nullptr;
     QPushButton* mCommand = nullptr;
-    ui::FontRef mFont;
-    int mFontListener = 0;
+    ControlFont mFont;
 
     int16_t mBackStyle = 0;
     int16_t mBorderStyle = 0;

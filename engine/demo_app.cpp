@@ -7,6 +7,7 @@
 
 #include "registration.h"
 #include "ui/startup.h"
+#include "modal_dialogs.h"
 #include "yengine.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ DemoWindow::DemoWindow(const QString& folder) {
 
 int runDemo(QApplication& app, const QString& folder) {
     initializeClasses();
+    // A person answers the dialogs; their thinking time is not script time.
+    ui::Dialogs::install(std::make_shared<ModalDialogs>(std::make_shared<ui::QtDialogs>()));
     auto* window = new DemoWindow(folder);
     window->show();
     return app.exec();

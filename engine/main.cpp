@@ -1,5 +1,5 @@
 // demo: opens the screen of a data folder (layout demo.xml, settings demo.ini) in a window.
-//   demo [--folder DIR] [--check]
+//   demo [--folder DIR] [--check] [--run SCENARIO.vbs [ARGS...]]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -7,6 +7,7 @@
 
 #include "demo_app.h"
 #include "layout_check.h"
+#include "scenario.h"
 
 namespace {
 
@@ -33,6 +34,25 @@ int check(const QString& folder) {
     return problems.isEmpty() ? 0 : 1;
 }
 
+const QCommandLineOption kRun(
+    QStringLiteral("run"),
+    QStringLiteral("Runs a screen scenario on the screen, offscreen unless a platform is "
+                   "chosen; the words after it are the scenario's WScript.Arguments. "
+                   "Exits non-zero when the scenario fails."),
+    QStringLiteral("SCENARIO.vbs"));
+
+// A scenario needs no display: it runs offscreen unless the caller chose a platform.
+void chooseScenarioPlatform(int argc, char** argv) {
+    bool run = false, platform = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        run = run || a == "--run" || a.startsWith("--run=");
+        platform = platform || a == "-platform" || a == "--platform";
+    }
+    if (run && !platform && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
 void describe(QCommandLineParser& cli, QCommandLineOption& folder) {
     cli.setApplicationDescription(QStringLiteral(
         "Shows the data-entry screen of a data folder: the layout DIR/demo.xml with its "
@@ -41,6 +61,7 @@ void describe(QCommandLineParser& cli, QCommandLineOption& folder) {
     cli.addVersionOption();
     cli.addOption(folder);
     cli.addOption(kCheck);
+    cli.addOption(kRun);
 }
 
 }  // namespace
@@ -58,11 +79,15 @@ int main(int argc, char** argv) {
         cli.process(info);  // --help and --version print and exit here
         return check(engine::dataFolder(cli.value(folder)));
     }
+    chooseScenarioPlatform(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("demo"));
     QApplication::setApplicationVersion(QStringLiteral(YFL_VERSION));
     describe(cli, folder);
     cli.process(app);
+    if (cli.isSet(kRun))
+        return engine::runScenario(engine::dataFolder(cli.value(folder)), cli.value(kRun),
+                                   cli.positionalArguments());
     if (!cli.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "demo: unexpected argument '%s'\n%s",
                      qPrintable(cli.positionalArguments().first()), qPrintable(cli.helpText()));

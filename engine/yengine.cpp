@@ -12,6 +12,7 @@
 #include "automation/error.h"
 #include "ctrl_extenders.h"
 #include "model/yparser.h"
+#include "script/adodb_connection.h"
 #include "script/script_error.h"
 #include "script_host.h"
 #include "services/ycommon.h"
@@ -233,6 +234,8 @@ void YEngine::bindServices() {
                          {printer->get(u"Name"), Variant(ObjectRef(printer)), Variant(true)});
 
     ui::ExtenderRef data = controls_->item(kDataControl);
+    // The scripts' database files are named relative to the data folder, as demo.ini is.
+    script::adodb::setDataFolder(folder_);
     {
         Variant args[2] = {Variant(folder_), Variant(ObjectRef(parser_))};
         data->invoke(u"Init", automation::CallKind::Method, args);

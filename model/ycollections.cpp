@@ -3,29 +3,13 @@
 
 namespace yflparser {
 
-namespace {
-class SnapshotWalk : public automation::Enumerator {
-public:
-    explicit SnapshotWalk(const std::vector<automation::Variant>& items) : items_(items) {}
-    bool next(automation::Variant& out) override {
-        if (pos_ >= items_.size()) return false;
-        out = items_[pos_++];
-        return true;
-    }
-
-private:
-    std::vector<automation::Variant> items_;
-    size_t pos_ = 0;
-};
-}  // namespace
-
 const automation::ClassInfo& ItemEnumerator::classInfo() const {
     static const automation::ClassInfo info(QStringLiteral("Enumerator"), {});
     return info;
 }
 
 std::unique_ptr<automation::Enumerator> ItemEnumerator::enumerate() {
-    return std::make_unique<SnapshotWalk>(items_);
+    return std::make_unique<automation::VectorEnumerator>(items_);
 }
 
 const automation::ClassInfo& yControls::classInfo() const {

@@ -9,22 +9,6 @@
 
 namespace automation {
 
-namespace {
-class SnapshotEnumerator : public Enumerator {
-public:
-    explicit SnapshotEnumerator(std::vector<Variant> items) : items_(std::move(items)) {}
-    bool next(Variant& out) override {
-        if (pos_ >= items_.size()) return false;
-        out = items_[pos_++];
-        return true;
-    }
-
-private:
-    std::vector<Variant> items_;
-    size_t pos_ = 0;
-};
-}  // namespace
-
 void KeyedCollection::add(Variant item, std::optional<QString> key) {
     if (key) {
         QString folded = fold(*key);
@@ -77,7 +61,7 @@ void KeyedCollection::clear() {
 }
 
 std::unique_ptr<Enumerator> KeyedCollection::enumerate() const {
-    return std::make_unique<SnapshotEnumerator>(items_);
+    return std::make_unique<VectorEnumerator>(items_);
 }
 
 }  // namespace automation

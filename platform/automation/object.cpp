@@ -1,4 +1,4 @@
-// Late binding through member tables, and event delivery.
+// Late binding through member tables, event delivery, and the walk over a snapshot of items.
 #include "object.h"
 
 #include "conversions.h"
@@ -96,6 +96,12 @@ Variant Object::call(QStringView name, std::initializer_list<Variant> args) {
 }
 
 std::unique_ptr<Enumerator> Object::enumerate() { throw Error(errc::NotACollection); }
+
+bool VectorEnumerator::next(Variant& out) {
+    if (pos_ >= items_.size()) return false;
+    out = items_[pos_++];
+    return true;
+}
 
 int Object::connectEvents(EventHandler handler) {
     int id = nextListener_++;

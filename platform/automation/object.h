@@ -127,6 +127,18 @@ public:
     virtual bool next(Variant& out) = 0;
 };
 
+// Walks a copy of the items taken when the for-each starts, so that the loop's body may change
+// the collection without disturbing the walk.
+class VectorEnumerator : public Enumerator {
+public:
+    explicit VectorEnumerator(std::vector<Variant> items) : items_(std::move(items)) {}
+    bool next(Variant& out) override;
+
+private:
+    std::vector<Variant> items_;
+    size_t pos_ = 0;
+};
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     using EventHandler = std::function<void(const QString& event, Args args)>;

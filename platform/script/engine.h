@@ -15,6 +15,7 @@
 
 #include "automation/object.h"
 #include "runtime.h"
+#include "script_clock.h"
 
 namespace script {
 

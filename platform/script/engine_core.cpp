@@ -98,8 +98,8 @@ void EngineCore::beginRun() {
     budget_ = kTickInterval;
     steps_ = 0;
     hasDeadline_ = timeoutMs_ >= 0;
-    if (hasDeadline_)
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+    runStart_ = std::chrono::steady_clock::now();
+    pausedAtStart_ = clock::pausedUntil(runStart_);
     cStackLimit_ = threadStackLimit();
 }
 
@@ -111,7 +111,12 @@ void EngineCore::checkInterrupt() {
     steps_ += static_cast<uint64_t>(kTickInterval - budget_);
     budget_ = kTickInterval;
     bool over = stepLimit_ && steps_ >= stepLimit_;
-    if (!over && hasDeadline_) over = std::chrono::steady_clock::now() >= deadline_;
+    if (!over && hasDeadline_) {
+        // Time in modal waits (the user reading a message box) is not the script's.
+        auto now = std::chrono::steady_clock::now();
+        auto ran = now - runStart_ - (clock::pausedUntil(now) - pausedAtStart_);
+        over = ran >= std::chrono::milliseconds(timeoutMs_);
+    }
     if (over) {
         interrupted_ = true;
         budget_ = 0;
@@ -383,6 +388,7 @@ ErrObject& CallContext::err() {
 }
 
 int CallContext::messageBox(const QString& prompt, int buttons, const QString& title) {
+    ModalWait wait;
     if (core_.hooks.messageBox) return core_.hooks.messageBox(prompt, buttons, title);
     std::fprintf(stderr, "%s\n", prompt.toLocal8Bit().constData());
     return 1;
@@ -390,6 +396,7 @@ int CallContext::messageBox(const QString& prompt, int buttons, const QString& t
 
 std::optional<QString> CallContext::inputBox(const QString& prompt, const QString& title,
                                              const QString& defaultText) {
+    ModalWait wait;
     if (core_.hooks.inputBox) return core_.hooks.inputBox(prompt, title, defaultText);
     std::fprintf(stderr, "%s\n", prompt.toLocal8Bit().constData());
     return defaultText;

@@ -15,6 +15,7 @@
 #include "engine.h"
 #include "global_scope.h"
 #include "runtime.h"
+#include "script_clock.h"
 #include "script_error.h"
 
 namespace script {
@@ -178,7 +179,8 @@ private:
     int32_t budget_ = 0;
     bool interrupted_ = false;
     bool shutDown_ = false;
-    std::chrono::steady_clock::time_point deadline_;
+    std::chrono::steady_clock::time_point runStart_;
+    std::chrono::steady_clock::duration pausedAtStart_{0};
     bool hasDeadline_ = false;
     const char* cStackLimit_ = nullptr;
     size_t maxArrayElements_ = size_t(1) << 26;
@@ -189,9 +191,13 @@ private:
 class EntryGuard {
 public:
     explicit EntryGuard(EngineCore& c) : core_(c), keep_(c.shared_from_this()) {
+        clock::enterScript();
         if (core_.depth_++ == 0) core_.beginRun();
     }
-    ~EntryGuard() { --core_.depth_; }
+    ~EntryGuard() {
+        --core_.depth_;
+        clock::leaveScript();
+    }
     EntryGuard(const EntryGuard&) = delete;
     EntryGuard& operator=(const EntryGuard&) = delete;
 

@@ -306,20 +306,6 @@ const QString& existingFolder(const Folder& f) {
     return f.path();
 }
 
-class ListEnumerator : public automation::Enumerator {
-public:
-    explicit ListEnumerator(std::vector<Variant> items) : items_(std::move(items)) {}
-    bool next(Variant& out) override {
-        if (pos_ >= items_.size()) return false;
-        out = items_[pos_++];
-        return true;
-    }
-
-private:
-    std::vector<Variant> items_;
-    size_t pos_ = 0;
-};
-
 }  // namespace
 
 // ---- Path texts -------------------------------------------------------------------------
@@ -777,7 +763,7 @@ std::unique_ptr<automation::Enumerator> FolderItems::enumerate() {
         items.emplace_back(folders_ ? ObjectRef(std::make_shared<Folder>(p))
                                     : ObjectRef(std::make_shared<File>(p)));
     }
-    return std::make_unique<ListEnumerator>(std::move(items));
+    return std::make_unique<automation::VectorEnumerator>(std::move(items));
 }
 
 const automation::ClassInfo& FolderItems::classInfo() const {
@@ -849,7 +835,7 @@ const automation::ClassInfo& Drive::classInfo() const {
 }
 
 std::unique_ptr<automation::Enumerator> Drives::enumerate() {
-    return std::make_unique<ListEnumerator>(
+    return std::make_unique<automation::VectorEnumerator>(
         std::vector<Variant>{Variant(ObjectRef(std::make_shared<Drive>(QDir::rootPath())))});
 }
 

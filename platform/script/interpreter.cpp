@@ -536,7 +536,9 @@ void EngineCore::writeBack(Frame& f, const CallSite& s, Variant* args, int argc,
     for (int i = 0; i < n; ++i) {
         if (!((mask >> i) & 1)) continue;
         if (s.argRefs[i] != kNoVar) {
-            if (Variant* p = varPtr(f, s.argRefs[i], false)) *p = args[i];
+            // A name the script never assigned is declared by the write-back, as an
+            // assignment would declare it.
+            if (Variant* p = varPtr(f, s.argRefs[i], true)) *p = args[i];
         } else if (s.wbSlot[i] >= 0) {
             f.base[s.wbSlot[i]] = args[i];
         }

@@ -56,20 +56,6 @@ QString groupText(const QString& subject, const RegexMatch& m, size_t group) {
     return g.first < 0 ? QString() : subject.mid(g.first, g.second);
 }
 
-class ItemEnumerator : public automation::Enumerator {
-public:
-    explicit ItemEnumerator(std::vector<Variant> items) : items_(std::move(items)) {}
-    bool next(Variant& out) override {
-        if (pos_ >= items_.size()) return false;
-        out = items_[pos_++];
-        return true;
-    }
-
-private:
-    std::vector<Variant> items_;
-    size_t pos_ = 0;
-};
-
 // A read-only list indexed from 0, shared by MatchCollection and SubMatches.
 class ItemList : public automation::Object {
 public:
@@ -96,7 +82,7 @@ public:
     }
     QString typeName() const override { return *type_; }
     std::unique_ptr<automation::Enumerator> enumerate() override {
-        return std::make_unique<ItemEnumerator>(items_);
+        return std::make_unique<automation::VectorEnumerator>(items_);
     }
 
 private:

@@ -2,6 +2,9 @@
 // member tables.
 #include "runtime_objects.h"
 
+#include "adodb_command.h"
+#include "adodb_connection.h"
+#include "adodb_recordset.h"
 #include "adodb_stream.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
@@ -22,6 +25,9 @@ ObjectRef createRuntimeObject(QStringView progId) {
     if (is(u"Scripting.FileSystemObject")) return std::make_shared<FileSystemObject>();
     if (is(u"VBScript.RegExp")) return std::make_shared<RegExp>();
     if (is(u"ADODB.Stream")) return std::make_shared<AdodbStream>();
+    if (is(u"ADODB.Connection")) return std::make_shared<AdodbConnection>();
+    if (is(u"ADODB.Recordset")) return std::make_shared<AdodbRecordset>();
+    if (is(u"ADODB.Command")) return std::make_shared<AdodbCommand>();
     return nullptr;
 }
 

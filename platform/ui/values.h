@@ -1,24 +1,28 @@
-// Property values from variants: the few coercions that the host's own properties need
-// (positions, flags, names), done here so that the host works on numbers and Booleans directly;
-// other subtypes go through the general conversions.
+// Property values from variants: the coercions that the host's own properties need (positions,
+// flags, names, whole numbers), so that the host works on numbers and Booleans directly. They
+// follow the general conversions, apart from the one rule noted below.
 #pragma once
 
 #include <QString>
 
+#include "automation/conversions.h"
 #include "automation/variant.h"
 
 namespace ui {
 
-// A number property: every numeric subtype, Boolean (-1/0), Empty (0); text through the
-// general conversion. Error 13 for what is not a number.
+// A number property: as automation::toDouble, except that text holding a plain number written
+// with "." is read the same under every locale (settings and layouts store numbers that way);
+// other text goes through the locale's reading. Error 13 for what is not a number.
 double numberFromVariant(const automation::Variant& v);
-// A whole-number property, rounded half to even as the platform does; error 6 outside 32 bits.
+// A whole-number property: as automation::toLong (half to even, error 6 outside 32 bits), with
+// text read as numberFromVariant reads it.
 int32_t longFromVariant(const automation::Variant& v);
-// A flag property: Boolean, numbers (non-zero is true), Empty (false), text "True"/"False".
+// A flag property: as automation::toBool ("True"/"False", numbers non-zero is true, Empty
+// false), with number text read as numberFromVariant reads it.
 bool boolFromVariant(const automation::Variant& v);
-// A text property: text itself, Empty as ""; other subtypes through the general conversion.
-QString textFromVariant(const automation::Variant& v);
-// The exact value of a decimal as a double, without the general arithmetic.
-double decimalToDouble(const automation::Decimal& d);
+// A text property: the general text form (Empty as "").
+inline QString textFromVariant(const automation::Variant& v) {
+    return automation::toText(v);
+}
 
 }  // namespace ui

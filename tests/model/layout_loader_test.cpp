@@ -255,7 +255,7 @@ TEST(LayoutLoader, TheSampleLayoutHasWhatTheScreenNeeds) {
     EXPECT_EQ(kinds[ect_TextBox], 52);
     EXPECT_EQ(kinds[ect_Line], 2);
     EXPECT_EQ(kinds[ect_Unknown], 0);
-    EXPECT_EQ(buttons, (QStringList{"btnLoad", "btnSave", "btnClear", "btnPrint"}));
+    EXPECT_EQ(buttons, (QStringList{"btnLoad", "btnSave", "btnClear", "btnPrint", "btnDbLoad", "btnDbSave"}));
     for (int k = 1; k <= 10; ++k)
         for (const char* f : {"empno", "ename", "job", "mgr", "hiredate"})
             EXPECT_EQ(controls.itemByKey(QStringLiteral("%1_%2").arg(QString::fromUtf8(f)).arg(k))

@@ -144,10 +144,10 @@ TEST_F(ScriptEntities, ScriptsListTheLayoutsControls) {
            For Each c In p.Controls
                If c.ControlType = 3 Then names = names & c.ControlName & "=" & c.Properties("caption").Value & " "
            Next)");
-    EXPECT_EQ(eval("names"), u"btnLoad=読込 btnSave=保存 btnClear=クリア btnPrint=印刷 ");
+    EXPECT_EQ(eval("names"), u"btnLoad=読込 btnSave=保存 btnClear=クリア btnPrint=印刷 btnDbLoad=DB Load btnDbSave=DB Save ");
     EXPECT_EQ(
         eval("p.Controls.Count & \" \" & p.Pages(\"pageheight\") & \" \" & p.Controls(3).Name"),
-        u"66 160 deptno_1");
+        u"68 160 deptno_1");
 }
 
 }  // namespace

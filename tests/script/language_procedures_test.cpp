@@ -261,6 +261,8 @@ TEST(HostObjects, ByReferenceArgumentsWriteBack) {
     EXPECT_EQ(runWithCounter("v = 4\nC.Twice (v)\nOut.Echo v"), "4");  // parenthesised: a copy
     EXPECT_EQ(runWithCounter("Dim a(1) : a(1) = 3\nC.Twice a(1)\nOut.Echo a(1)"), "6");
     EXPECT_EQ(runWithCounter("Sub S : Dim w : w = 5 : C.Twice w : Out.Echo w : End Sub\nS"), "10");
+    // A name never assigned is declared by the write-back, as a plain assignment would.
+    EXPECT_EQ(runWithCounter("C.Twice u\nOut.Echo TypeName(u)"), "Long");
 }
 
 TEST(HostObjects, IndexedPropertiesAndDefaultMember) {

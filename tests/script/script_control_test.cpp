@@ -200,6 +200,45 @@ TEST(ScriptControl, TimeoutStopsLoopAndHostStaysUsable) {
     EXPECT_EQ(out->lines.size(), 2);
 }
 
+// A host object whose method waits for the user in a modal window, and may run a script
+// procedure meanwhile (an event of that window).
+class Dialog : public automation::Object {
+public:
+    script::ScriptControl* host = nullptr;
+    const automation::ClassInfo& classInfo() const override {
+        using M = automation::Members<Dialog>;
+        static const automation::ClassInfo info(
+            QStringLiteral("Dialog"),
+            {M::method(QStringLiteral("Show"), [](Dialog& d, automation::Args a) {
+                script::ModalWait wait;
+                QElapsedTimer t;
+                t.start();
+                if (!a.empty()) d.host->Run(automation::toText(a[0]));
+                while (t.elapsed() < 250) {
+                }
+                return Variant();
+            })});
+        return info;
+    }
+};
+
+TEST(ScriptControl, WaitingForTheUserDoesNotCount) {
+    script::ScriptControl sc;
+    auto out = std::make_shared<script_test::Output>();
+    auto dialog = std::make_shared<Dialog>();
+    dialog->host = &sc;
+    sc.AddObject("Out", out);
+    sc.AddObject("Dlg", dialog);
+    sc.SetTimeout(200);
+    sc.AddCode(
+        "Sub Click\n For i = 1 To 3 : Dlg.Show : Next\n Out.Echo \"done\"\nEnd Sub\nSub Spin : Do "
+        ": Loop : End Sub");
+    sc.Run("Click");  // 750 ms in the dialogs, far past the time-out, but none of it the script's
+    EXPECT_EQ(out->lines, QStringList{"done"});
+    // A script that runs inside the wait is timed again.
+    EXPECT_THROW(sc.AddCode("Dlg.Show \"Spin\""), script::ScriptError);
+}
+
 TEST(ScriptControl, TimeoutAlsoStopsTopLevelCode) {
     script::ScriptControl sc;
     sc.SetTimeout(50);

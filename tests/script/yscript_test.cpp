@@ -121,3 +121,11 @@ TEST_F(YScript, ClassTerminateRunsAtTheEnd) {
 }
 
 }  // namespace
+
+TEST_F(YScript, CreatesTheLayoutModelAndListsTheDemoControls) {
+    Result r = run({QStringLiteral(YFL_SOURCE_DIR "/examples/qorda/list_controls.vbs")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Page 250 x 160 mm"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("textbox deptno_1 at 40,18"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("commandbutton btnSave"))) << r.out.toStdString();
+}

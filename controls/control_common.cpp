@@ -1,0 +1,60 @@
+// The font watching and the Font property shared by the data-entry controls.
+#include "control_common.h"
+
+namespace yflControls {
+
+using automation::Error;
+using automation::Variant;
+namespace errc = automation::errc;
+
+int16_t keptShort(const Variant& v, int16_t before) {
+    try {
+        return automation::toInteger(v);
+    } catch (const Error&) {
+        return before;
+    }
+}
+
+ControlFont::ControlFont(ui::UserControl& owner, std::function<void(const QFont&)> apply)
+    : owner_(owner), apply_(std::move(apply)) {}
+
+ControlFont::~ControlFont() {
+    if (font_ && listener_) font_->disconnectEvents(listener_);
+}
+
+void ControlFont::watch(ui::FontRef font) {
+    if (font_ && listener_) font_->disconnectEvents(listener_);
+    font_ = std::move(font);
+    listener_ = font_->connectEvents([this](const QString& event, automation::Args) {
+        if (event != QLatin1String("FontChanged")) return;
+        apply_(font_->toQFont());
+        owner_.PropertyChanged(QStringLiteral("Font"));
+    });
+}
+
+void ControlFont::show(ui::FontRef font) {
+    watch(std::move(font));
+    apply_(font_->toQFont());
+}
+
+void ControlFont::set(ui::FontRef font) {
+    if (!font) throw Error(errc::InvalidPropertyValue);
+    show(std::move(font));
+    owner_.PropertyChanged(QStringLiteral("Font"));
+}
+
+ui::FontRef savedFont(ui::PropertyBag& bag, const ui::FontRef& ambientFont) {
+    const Variant font =
+        bag.ReadProperty(QStringLiteral("Font"), Variant(automation::ObjectRef(ambientFont)));
+    auto f = font.isObject() ? std::dynamic_pointer_cast<ui::Font>(font.objectValue()) : nullptr;
+    return f ? f : ambientFont;
+}
+
+ui::FontRef fontArg(const Variant& v) {
+    if (!v.isObject()) throw Error(errc::ObjectRequired);
+    auto font = std::dynamic_pointer_cast<ui::Font>(v.objectValue());
+    if (!font && v.objectValue()) throw Error(errc::TypeMismatch);
+    return font;
+}
+
+}  // namespace yflControls
