@@ -103,13 +103,13 @@ bool isReadOnly(const QString& p) {
 
 // The paths a source names: one path, or the entries of its folder that match the wildcards
 // of its last part. Folders of the source must exist (76).
-QStringList expand(const QString& spec, bool folders) {
-    QString name = FileSystemObject::fileName(spec);
+QStringList expand(const QString& pathPattern, bool folders) {
+    QString name = FileSystemObject::fileName(pathPattern);
     if (!hasWildcards(name)) {
-        bool ok = folders ? isDir(spec) : isFile(spec);
-        return ok ? QStringList{spec} : QStringList{};
+        bool ok = folders ? isDir(pathPattern) : isFile(pathPattern);
+        return ok ? QStringList{pathPattern} : QStringList{};
     }
-    QString parent = FileSystemObject::parentFolderName(spec);
+    QString parent = FileSystemObject::parentFolderName(pathPattern);
     QDir dir(parent.isEmpty() ? QStringLiteral(".") : parent);
     if (!dir.exists()) pathNotFound(dir.path());
     QDir::Filters filter = (folders ? QDir::Dirs | QDir::NoDotAndDotDot : QDir::Files) |
@@ -270,11 +270,11 @@ ObjectRef fileObject(const QString& path) {
     return std::make_shared<File>(abs);
 }
 
-ObjectRef driveObject(const QString& spec) {
-    QString p = nativePath(spec);
+ObjectRef driveObject(const QString& pathPattern) {
+    QString p = nativePath(pathPattern);
     QStorageInfo si(p.isEmpty() ? QDir::currentPath() : p);
     if (hasDriveLetter(p) || !si.isValid())
-        throw Error(68, QStringLiteral("Device unavailable: '%1'").arg(spec));
+        throw Error(68, QStringLiteral("Device unavailable: '%1'").arg(pathPattern));
     return std::make_shared<Drive>(si.rootPath());
 }
 
@@ -415,9 +415,9 @@ void FileSystemObject::moveFile(const QString& source, const QString& destinatio
     }
 }
 
-void FileSystemObject::deleteFile(const QString& spec, bool force) {
-    QStringList files = expand(nativePath(spec), false);
-    if (files.isEmpty()) fileNotFound(spec);
+void FileSystemObject::deleteFile(const QString& pathPattern, bool force) {
+    QStringList files = expand(nativePath(pathPattern), false);
+    if (files.isEmpty()) fileNotFound(pathPattern);
     for (const QString& f : files) deleteOneFile(f, force);
 }
 
@@ -456,9 +456,9 @@ void FileSystemObject::moveFolder(const QString& source, const QString& destinat
     }
 }
 
-void FileSystemObject::deleteFolder(const QString& spec, bool force) {
-    QStringList folders = expand(nativePath(stripTrailingSeps(spec)), true);
-    if (folders.isEmpty()) pathNotFound(spec);
+void FileSystemObject::deleteFolder(const QString& pathPattern, bool force) {
+    QStringList folders = expand(nativePath(stripTrailingSeps(pathPattern)), true);
+    if (folders.isEmpty()) pathNotFound(pathPattern);
     for (const QString& f : folders) removeTree(f, force);
 }
 

@@ -26,10 +26,10 @@ public:
     // Copies, moves and deletes; the last part of `source` may hold the wildcards * and ?.
     static void copyFile(const QString& source, const QString& destination, bool overwrite);
     static void moveFile(const QString& source, const QString& destination);
-    static void deleteFile(const QString& spec, bool force);
+    static void deleteFile(const QString& pathPattern, bool force);
     static void copyFolder(const QString& source, const QString& destination, bool overwrite);
     static void moveFolder(const QString& source, const QString& destination);
-    static void deleteFolder(const QString& spec, bool force);
+    static void deleteFolder(const QString& pathPattern, bool force);
     static void createFolder(const QString& path);  // 58 when it exists, 76 without its parent
 };
 
