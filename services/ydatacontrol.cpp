@@ -91,6 +91,8 @@ void yDataControl::Init(const QString& pPath, std::shared_ptr<yParser> pZP) {
     // 2. The connection string, read once: a later change of the file waits for the next Init.
     const QString file = QDir::cleanPath(QDir::fromNativeSeparators(pPath) + u'/' + kIniFile);
     mvarDBSource = yCommon::GetIniString(file, QStringLiteral("ADO"), QStringLiteral("ConnStr"));
+    // The file dialogs start in the data folder, where the screen's documents are kept.
+    mDlg->setInitDir(QDir::fromNativeSeparators(pPath));
 }
 
 yParser& yDataControl::requireParser() const {
