@@ -9,23 +9,43 @@
 
 namespace automation {
 
+// Most collections are a control's few properties or scripts: those are searched in place,
+// and only a collection that grows past kLinearLimit items gets a hash of its keys.
+constexpr int kLinearLimit = 8;
+
+int KeyedCollection::findKey(const QString& folded) const {
+    if (indexed_) return index_.value(folded, -1);
+    for (int i = 0; i < count(); ++i)
+        if (keys_[i] && *keys_[i] == folded) return i;
+    return -1;
+}
+
+void KeyedCollection::rebuildIndex() {
+    index_.clear();
+    indexed_ = count() > kLinearLimit;
+    if (!indexed_) return;
+    for (int i = 0; i < count(); ++i)
+        if (keys_[i]) index_.insert(*keys_[i], i);
+}
+
 void KeyedCollection::add(Variant item, std::optional<QString> key) {
     if (key) {
         QString folded = fold(*key);
-        if (index_.contains(folded)) throw Error(errc::DuplicateKey);
-        index_.insert(folded, count());
+        if (findKey(folded) >= 0) throw Error(errc::DuplicateKey);
+        if (indexed_) index_.insert(folded, count());
         keys_.push_back(std::move(folded));
     } else {
         keys_.push_back(std::nullopt);
     }
     items_.push_back(std::move(item));
+    if (!indexed_ && count() > kLinearLimit) rebuildIndex();
 }
 
 int KeyedCollection::positionOf(const Variant& indexOrKey) const {
     if (indexOrKey.isString()) {
-        auto it = index_.constFind(fold(indexOrKey.stringValue()));
-        if (it == index_.constEnd()) throw Error(errc::NotFound);
-        return it.value();
+        int pos = findKey(fold(indexOrKey.stringValue()));
+        if (pos < 0) throw Error(errc::NotFound);
+        return pos;
     }
     // A position: any number, rounded as the platform rounds to a whole number.
     int32_t pos = toLong(indexOrKey);
@@ -46,18 +66,16 @@ void KeyedCollection::remove(const Variant& indexOrKey) {
     int pos = positionOf(indexOrKey);
     items_.erase(items_.begin() + pos);
     keys_.erase(keys_.begin() + pos);
-    // Positions after the gap move down by one; rebuild the key index (collections are small).
-    index_.clear();
-    for (int i = 0; i < count(); ++i)
-        if (keys_[i]) index_.insert(*keys_[i], i);
+    // Positions after the gap move down by one.
+    rebuildIndex();
 }
 
-bool KeyedCollection::containsKey(const QString& key) const { return index_.contains(fold(key)); }
+bool KeyedCollection::containsKey(const QString& key) const { return findKey(fold(key)) >= 0; }
 
 void KeyedCollection::clear() {
     items_.clear();
     keys_.clear();
-    index_.clear();
+    rebuildIndex();
 }
 
 std::unique_ptr<Enumerator> KeyedCollection::enumerate() const {

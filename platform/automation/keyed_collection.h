@@ -35,11 +35,14 @@ public:
 
 private:
     int positionOf(const Variant& indexOrKey) const;  // 0-based
+    int findKey(const QString& folded) const;         // 0-based, -1 when not held
+    void rebuildIndex();
     static QString fold(const QString& key) { return key.toCaseFolded(); }
 
     std::vector<Variant> items_;
     std::vector<std::optional<QString>> keys_;  // folded key of each item
-    QHash<QString, int> index_;                 // folded key -> 0-based position
+    QHash<QString, int> index_;                 // folded key -> 0-based position, once indexed_
+    bool indexed_ = false;
 };
 
 }  // namespace automation

@@ -39,7 +39,8 @@ struct Document::Impl {
     // handles stay valid and a document costs few allocations however many nodes it has.
     // Blocks grow from small (most documents are) to a fixed largest size.
     static constexpr size_t kFirstBlock = 64;
-    static constexpr size_t kLargestBlock = 4096;
+    static constexpr size_t kLargestBlock = 1024;  // 64 KiB of nodes: below the size the allocator
+                                                   // maps afresh, so big documents reuse the heap
     std::vector<std::unique_ptr<NodeData[]>> nodeBlocks;
     size_t nodesUsed = 0, nodesCapacity = 0;
     std::vector<std::unique_ptr<NodeData*[]>> pointerBlocks;
