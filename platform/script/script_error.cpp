@@ -95,7 +95,7 @@ QString compileErrorText(int number) {
             return QStringLiteral("Expected 'Property'");
         case 1051:
             return QStringLiteral(
-                "Number of arguments must be consistent across properties specification");
+                "Number of arguments must be consistent across the Property Get, Let and Set of one name");
         case 1052:
             return QStringLiteral("Cannot have multiple default property/method in a Class");
         case 1053:
@@ -105,9 +105,9 @@ QString compileErrorText(int number) {
         case 1055:
             return QStringLiteral("Unexpected 'Next'");
         case 1057:
-            return QStringLiteral("'Default' specification must also specify 'Public'");
+            return QStringLiteral("'Default' must go with 'Public'");
         case 1058:
-            return QStringLiteral("'Default' specification can only be on Property Get");
+            return QStringLiteral("'Default' can only be on Property Get");
         default:
             return {};
     }
