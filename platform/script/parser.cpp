@@ -2,6 +2,8 @@
 // without parentheses ("f a, b"), and "f (a)" is a call with one parenthesised argument.
 #include "parser.h"
 
+#include <algorithm>
+
 #include "automation/conversions.h"
 #include "lexer.h"
 #include "script_error.h"
@@ -754,50 +756,48 @@ private:
         return impExpr();
     }
 
-    ExprPtr impExpr() {
-        ExprPtr l = eqvExpr();
-        while (is(Tok::Imp)) {
-            Token t = cur();
-            advance();
-            l = binary(Op::Imp, std::move(l), eqvExpr(), t);
-        }
-        return l;
+    // The binary operators from the loosest to the tightest; the operands of each level are
+    // expressions of the next. Not sits between And and the comparisons, unary minus after *.
+    struct OperatorLevel {
+        std::vector<std::pair<Tok, Op>> operators;
+    };
+    static constexpr int kAndLevel = 4;
+    static constexpr int kCompareLevel = 5;
+    static const std::vector<OperatorLevel>& operatorLevels() {
+        static const std::vector<OperatorLevel> levels = {
+            {{{Tok::Imp, Op::Imp}}},
+            {{{Tok::Eqv, Op::Eqv}}},
+            {{{Tok::Xor, Op::Xor}}},
+            {{{Tok::Or, Op::Or}}},
+            {{{Tok::And, Op::And}}},
+            {{{Tok::Eq, Op::Eq}, {Tok::Ne, Op::Ne}, {Tok::Lt, Op::Lt}, {Tok::Le, Op::Le},
+              {Tok::Gt, Op::Gt}, {Tok::Ge, Op::Ge}, {Tok::Is, Op::Is}}},
+            {{{Tok::Amp, Op::Concat}}},
+            {{{Tok::Plus, Op::Add}, {Tok::Minus, Op::Sub}}},
+            {{{Tok::Mod, Op::Mod}}},
+            {{{Tok::Backslash, Op::IntDiv}}},
+            {{{Tok::Star, Op::Mul}, {Tok::Slash, Op::Div}}},
+        };
+        return levels;
     }
-    ExprPtr eqvExpr() {
-        ExprPtr l = xorExpr();
-        while (is(Tok::Eqv)) {
+    ExprPtr impExpr() { return binaryLevel(0); }
+    ExprPtr binaryLevel(int level) {
+        const auto& levels = operatorLevels();
+        auto operand = [&] {
+            if (level == kAndLevel) return notExpr();
+            if (level + 1 == int(levels.size())) return unaryExpr();
+            return binaryLevel(level + 1);
+        };
+        ExprPtr l = operand();
+        for (;;) {
+            const auto& ops = levels[level].operators;
+            auto match = std::find_if(ops.begin(), ops.end(),
+                                      [&](const auto& o) { return o.first == cur().kind; });
+            if (match == ops.end()) return l;
             Token t = cur();
             advance();
-            l = binary(Op::Eqv, std::move(l), xorExpr(), t);
+            l = binary(match->second, std::move(l), operand(), t);
         }
-        return l;
-    }
-    ExprPtr xorExpr() {
-        ExprPtr l = orExpr();
-        while (is(Tok::Xor)) {
-            Token t = cur();
-            advance();
-            l = binary(Op::Xor, std::move(l), orExpr(), t);
-        }
-        return l;
-    }
-    ExprPtr orExpr() {
-        ExprPtr l = andExpr();
-        while (is(Tok::Or)) {
-            Token t = cur();
-            advance();
-            l = binary(Op::Or, std::move(l), andExpr(), t);
-        }
-        return l;
-    }
-    ExprPtr andExpr() {
-        ExprPtr l = notExpr();
-        while (is(Tok::And)) {
-            Token t = cur();
-            advance();
-            l = binary(Op::And, std::move(l), notExpr(), t);
-        }
-        return l;
     }
     ExprPtr notExpr() {
         if (is(Tok::Not)) {
@@ -808,88 +808,7 @@ private:
             e->a = notExpr();
             return checked(std::move(e));
         }
-        return compareExpr();
-    }
-    ExprPtr compareExpr() {
-        ExprPtr l = concatExpr();
-        for (;;) {
-            Op op;
-            switch (cur().kind) {
-                case Tok::Eq:
-                    op = Op::Eq;
-                    break;
-                case Tok::Ne:
-                    op = Op::Ne;
-                    break;
-                case Tok::Lt:
-                    op = Op::Lt;
-                    break;
-                case Tok::Le:
-                    op = Op::Le;
-                    break;
-                case Tok::Gt:
-                    op = Op::Gt;
-                    break;
-                case Tok::Ge:
-                    op = Op::Ge;
-                    break;
-                case Tok::Is:
-                    op = Op::Is;
-                    break;
-                default:
-                    return l;
-            }
-            Token t = cur();
-            advance();
-            l = binary(op, std::move(l), concatExpr(), t);
-        }
-    }
-    ExprPtr concatExpr() {
-        ExprPtr l = addExpr();
-        while (is(Tok::Amp)) {
-            Token t = cur();
-            advance();
-            l = binary(Op::Concat, std::move(l), addExpr(), t);
-        }
-        return l;
-    }
-    ExprPtr addExpr() {
-        ExprPtr l = modExpr();
-        while (is(Tok::Plus) || is(Tok::Minus)) {
-            Token t = cur();
-            Op op = is(Tok::Plus) ? Op::Add : Op::Sub;
-            advance();
-            l = binary(op, std::move(l), modExpr(), t);
-        }
-        return l;
-    }
-    ExprPtr modExpr() {
-        ExprPtr l = intDivExpr();
-        while (is(Tok::Mod)) {
-            Token t = cur();
-            advance();
-            l = binary(Op::Mod, std::move(l), intDivExpr(), t);
-        }
-        return l;
-    }
-    ExprPtr intDivExpr() {
-        ExprPtr l = mulExpr();
-        while (is(Tok::Backslash)) {
-            Token t = cur();
-            advance();
-            l = binary(Op::IntDiv, std::move(l), mulExpr(), t);
-        }
-        return l;
-    }
-    ExprPtr mulExpr() {
-        ExprPtr l = unaryExpr();
-        while (is(Tok::Star) || is(Tok::Slash)) {
-            Token t = cur();
-            Op op = is(Tok::Star) ? Op::Mul : Op::Div;
-            advance();
-            l = binary(op, std::move(l), unaryExpr(), t);
-        }
-        return l;
+        return binaryLevel(kCompareLevel);
     }
     // Unary minus binds more loosely than "^": -2 ^ 2 is -(2 ^ 2).
     ExprPtr unaryExpr() {
