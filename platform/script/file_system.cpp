@@ -377,42 +377,65 @@ QString FileSystemObject::tempName() {
 
 // ---- Copies, moves and deletes ------------------------------------------------------------
 
-void FileSystemObject::copyFile(const QString& source, const QString& destination, bool overwrite) {
+namespace {
+
+// What a copy or move of `source` (which may hold wildcards) to `destination` does: each
+// matching file or folder and where it goes. Wildcards and a closing separator name the
+// folder the items go into (which must exist); otherwise the destination is the new item.
+struct Transfer {
+    QStringList items;
+    QString destination;  // native form, without a closing separator unless intoFolder
+    bool intoFolder = false;
+    QString targetOf(const QString& item) const {
+        return intoFolder ? joinPath(destination, FileSystemObject::fileName(item))
+                          : stripTrailingSeps(destination);
+    }
+};
+
+Transfer transferOf(const QString& source, const QString& destination, bool folders) {
+    Transfer t;
     QString src = nativePath(source);
-    QString dst = nativePath(destination);
-    bool wild = hasWildcards(fileName(src));
-    QStringList files = expand(src, false);
-    if (files.isEmpty()) fileNotFound(source);
-    // Wildcards and a closing separator name the folder the copies go into.
-    bool intoFolder = wild || endsWithSep(dst);
-    if (intoFolder && !isDir(dst)) pathNotFound(destination);
-    if (!intoFolder && isDir(dst))
-        denied(destination, QStringLiteral("copying a file"),
-               QStringLiteral("a folder of that name exists"));
-    for (const QString& f : files)
-        copyOneFile(f, intoFolder ? joinPath(dst, fileName(f)) : dst, overwrite);
+    t.destination = nativePath(destination);
+    t.items = expand(src, folders);
+    if (t.items.isEmpty()) folders ? pathNotFound(source) : fileNotFound(source);
+    t.intoFolder = hasWildcards(FileSystemObject::fileName(src)) || endsWithSep(t.destination);
+    if (t.intoFolder && !isDir(t.destination)) pathNotFound(destination);
+    return t;
 }
 
-void FileSystemObject::moveFile(const QString& source, const QString& destination) {
-    QString src = nativePath(source);
-    QString dst = nativePath(destination);
-    bool wild = hasWildcards(fileName(src));
-    QStringList files = expand(src, false);
-    if (files.isEmpty()) fileNotFound(source);
-    bool intoFolder = wild || endsWithSep(dst);
-    if (intoFolder && !isDir(dst)) pathNotFound(destination);
-    for (const QString& f : files) {
-        QString target = intoFolder ? joinPath(dst, fileName(f)) : dst;
+// Renames in place; across volumes a safe copy, then the original goes.
+template <class Copy, class Remove>
+void moveItems(const Transfer& t, const QString& what, Copy copy, Remove remove) {
+    for (const QString& f : t.items) {
+        QString target = t.targetOf(f);
         if (existsAtAll(target)) alreadyExists(target);
         if (::rename(QFile::encodeName(f).constData(), QFile::encodeName(target).constData()) == 0)
             continue;
         int e = errno;
-        if (e != EXDEV) throw fileError(e, f, QStringLiteral("moving the file"));
-        // Another volume: a safe copy, then the original goes.
-        copyOneFile(f, target, false);
-        if (::unlink(QFile::encodeName(f).constData()) != 0)
-            throw fileError(errno, f, QStringLiteral("removing the moved file"));
+        if (e != EXDEV) throw fileError(e, f, QStringLiteral("moving the ") + what);
+        copy(f, target);
+        remove(f);
     }
+}
+
+}  // namespace
+
+void FileSystemObject::copyFile(const QString& source, const QString& destination, bool overwrite) {
+    Transfer t = transferOf(source, destination, false);
+    if (!t.intoFolder && isDir(t.destination))
+        denied(destination, QStringLiteral("copying a file"),
+               QStringLiteral("a folder of that name exists"));
+    for (const QString& f : t.items) copyOneFile(f, t.targetOf(f), overwrite);
+}
+
+void FileSystemObject::moveFile(const QString& source, const QString& destination) {
+    moveItems(
+        transferOf(source, destination, false), QStringLiteral("file"),
+        [](const QString& f, const QString& target) { copyOneFile(f, target, false); },
+        [](const QString& f) {
+            if (::unlink(QFile::encodeName(f).constData()) != 0)
+                throw fileError(errno, f, QStringLiteral("removing the moved file"));
+        });
 }
 
 void FileSystemObject::deleteFile(const QString& pathPattern, bool force) {
@@ -423,37 +446,15 @@ void FileSystemObject::deleteFile(const QString& pathPattern, bool force) {
 
 void FileSystemObject::copyFolder(const QString& source, const QString& destination,
                                   bool overwrite) {
-    QString src = nativePath(source);
-    QString dst = nativePath(destination);
-    bool wild = hasWildcards(fileName(src));
-    QStringList folders = expand(src, true);
-    if (folders.isEmpty()) pathNotFound(source);
-    // With a closing separator (or wildcards) the folders are copied into the destination;
-    // without, the destination becomes the copy.
-    bool intoFolder = wild || endsWithSep(dst);
-    if (intoFolder && !isDir(dst)) pathNotFound(destination);
-    for (const QString& f : folders)
-        copyTree(f, intoFolder ? joinPath(dst, fileName(f)) : stripTrailingSeps(dst), overwrite);
+    Transfer t = transferOf(source, destination, true);
+    for (const QString& f : t.items) copyTree(f, t.targetOf(f), overwrite);
 }
 
 void FileSystemObject::moveFolder(const QString& source, const QString& destination) {
-    QString src = nativePath(source);
-    QString dst = nativePath(destination);
-    bool wild = hasWildcards(fileName(src));
-    QStringList folders = expand(src, true);
-    if (folders.isEmpty()) pathNotFound(source);
-    bool intoFolder = wild || endsWithSep(dst);
-    if (intoFolder && !isDir(dst)) pathNotFound(destination);
-    for (const QString& f : folders) {
-        QString target = intoFolder ? joinPath(dst, fileName(f)) : stripTrailingSeps(dst);
-        if (existsAtAll(target)) alreadyExists(target);
-        if (::rename(QFile::encodeName(f).constData(), QFile::encodeName(target).constData()) == 0)
-            continue;
-        int e = errno;
-        if (e != EXDEV) throw fileError(e, f, QStringLiteral("moving the folder"));
-        copyTree(f, target, false);
-        removeTree(f, true);
-    }
+    moveItems(
+        transferOf(source, destination, true), QStringLiteral("folder"),
+        [](const QString& f, const QString& target) { copyTree(f, target, false); },
+        [](const QString& f) { removeTree(f, true); });
 }
 
 void FileSystemObject::deleteFolder(const QString& pathPattern, bool force) {
