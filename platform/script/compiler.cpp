@@ -984,12 +984,18 @@ private:
         size_t prep = put(Op::ForPrep, limits, -3);
         word(var);
         word(0);
+        loopBody(s, Op::ForNext, limits, var, prep);
+    }
+
+    // The body of a For or For Each whose preparation is at `prep`, and its Next, which goes
+    // back to the top; Exit For and the preparation's own exit land after the Next.
+    void loopBody(const Stmt& s, Op next, int operand, VarRef var, size_t prep) {
         endStatement();
         size_t top = here();
         fn_->loops.push_back({true, {}});
         block(s.body);
         beginStatement(s.endPos);
-        put(Op::ForNext, limits);
+        put(next, operand);
         word(var);
         word(static_cast<uint32_t>(top));
         endStatement();
@@ -1007,19 +1013,7 @@ private:
         size_t prep = put(Op::ForEachPrep, iter, -1);
         word(var);
         word(0);
-        endStatement();
-        size_t top = here();
-        fn_->loops.push_back({true, {}});
-        block(s.body);
-        beginStatement(s.endPos);
-        put(Op::ForEachNext, iter);
-        word(var);
-        word(static_cast<uint32_t>(top));
-        endStatement();
-        size_t exit = here();
-        code()[prep + 2] = static_cast<uint32_t>(exit);
-        for (size_t j : fn_->loops.back().exits) patch(j, static_cast<uint32_t>(exit));
-        fn_->loops.pop_back();
+        loopBody(s, Op::ForEachNext, iter, var, prep);
         put(Op::PushEmpty, 0, 1);
         put(Op::SetLRaw, iter, -1);
     }
