@@ -8,6 +8,7 @@
 #include "automation/conversions.h"
 #include "automation/keyed_collection.h"
 #include "automation/object.h"
+#include "model_generation.h"
 #include "object_args.h"
 
 namespace yflparser {
@@ -41,16 +42,13 @@ public:
         if (!item) throw automation::Error(automation::errc::MissingObject);
         mCol.add(automation::Variant(std::static_pointer_cast<automation::Object>(item)),
                  std::move(key));
-        ++version_;
+        detail::modelChanged();
         return item;
     }
     void Remove(const automation::Variant& vntIndexKey) {
         mCol.remove(vntIndexKey);
-        ++version_;
+        detail::modelChanged();
     }
-    // Changes with every Add and Remove: what was derived from the items may be kept until
-    // it changes.
-    uint64_t version() const { return version_; }
     automation::ObjectRef NewEnum() const { return std::make_shared<ItemEnumerator>(mCol); }
 
     std::unique_ptr<automation::Enumerator> enumerate() override { return mCol.enumerate(); }
@@ -94,7 +92,6 @@ private:
     }
 
     automation::KeyedCollection mCol;
-    uint64_t version_ = 0;
 };
 
 }  // namespace yflparser

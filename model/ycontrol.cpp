@@ -22,12 +22,14 @@ QString yControl::Name() const {
     // A keyed lookup: a control that has properties must have one named occurrence, or its
     // name cannot be read.
     if (!mvarProperties) throw Error(errc::MissingObject);
-    if (mvarProperties->Count() == 0) return mvarName;
     const NameCache& c = nameCache_;
     if (c.valid && c.properties == mvarProperties.get() &&
-        c.propertiesVersion == mvarProperties->version() &&
-        c.occurrenceVersion == c.occurrence->version())
+        c.generation == detail::modelGeneration())
         return c.name;
+    if (mvarProperties->Count() == 0) {
+        nameCache_ = {true, mvarProperties.get(), detail::modelGeneration(), mvarName};
+        return mvarName;
+    }
     static const Variant key(QStringLiteral("occurrence"));
     const auto& occurrence =
         static_cast<const yProperty&>(*mvarProperties->items().item(key).objectValue());
@@ -35,8 +37,7 @@ QString yControl::Name() const {
     QString name = suffix.isEmpty() ? mvarName : mvarName + u'_' + suffix;
     // Only a text occurrence is kept: the text form of a number or a date follows the locale.
     if (occurrence.Value().isString())
-        nameCache_ = {true,        mvarProperties.get(), mvarProperties->version(),
-                      &occurrence, occurrence.version(), name};
+        nameCache_ = {true, mvarProperties.get(), detail::modelGeneration(), name};
     return name;
 }
 

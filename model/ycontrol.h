@@ -75,15 +75,13 @@ private:
     double mvarWidth = 0;
     automation::ObjectRef mvarEntity;
 
-    // The suffixed name as last computed, reused while the stored name, the properties and the
-    // occurrence value it came from are unchanged: the data reader asks every text box for
-    // its name on every call.
+    // The suffixed name as last computed, reused while the stored name and the properties are
+    // the same and nothing in the model has changed since: the data reader asks every text
+    // box for its name on every call, and checking touches nothing but the control.
     struct NameCache {
         bool valid = false;
         const yProperties* properties = nullptr;
-        uint64_t propertiesVersion = 0;
-        const yProperty* occurrence = nullptr;  // held by `properties` while its version holds
-        uint64_t occurrenceVersion = 0;
+        uint64_t generation = 0;
         QString name;
     };
     mutable NameCache nameCache_;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "automation/object.h"
+#include "model_generation.h"
 
 namespace yflparser {
 
@@ -23,15 +24,13 @@ public:
     const automation::Variant& Value() const { return mvarValue; }
     void SetValue(automation::Variant v) {
         mvarValue = std::move(v);
-        ++version_;
+        detail::modelChanged();
     }
-    uint64_t version() const { return version_; }  // changes with every SetValue
 
 private:
     QString mvarName;
     std::weak_ptr<yControl> mvarParent;
     automation::Variant mvarValue;
-    uint64_t version_ = 0;
 };
 
 }  // namespace yflparser

@@ -149,6 +149,7 @@ private:
                 copyElement(n);
                 break;
             case XML_TEXT_NODE:
+                if (isDroppedSpace(n, base)) break;
                 appendTextChild(base, fromXml(n->content));
                 break;
             case XML_CDATA_SECTION_NODE:
@@ -166,6 +167,21 @@ private:
             default:
                 break;  // DTD nodes and the like are not part of the content
         }
+    }
+
+    // White space that is certain to be dropped (no text before it on the stack, none after
+    // it in the same list, and not the end of an entity's content, which may be followed by
+    // text) is skipped before it costs a string and a node.
+    bool isDroppedSpace(xmlNodePtr n, size_t base) {
+        qsizetype length = 0;
+        for (const xmlChar* c = n->content; c && *c; ++c, ++length)
+            if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
+        if (pending_.size() > base && pending_.back()->type == NodeType::Text) return false;
+        if (n->next ? n->next->type == XML_TEXT_NODE || n->next->type == XML_ENTITY_REF_NODE
+                    : entityDepth_ > 0)
+            return false;
+        charge(length);
+        return true;
     }
 
     QString value(xmlNodePtr n) {

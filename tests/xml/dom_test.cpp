@@ -194,6 +194,37 @@ TEST(Dom, InternalEntitiesExpandInPlace) {
     EXPECT_EQ(a.child(1).nodeName(), u"b");
 }
 
+// Blank text is dropped only when it stays blank once joined with the texts around it,
+// including the content of entities on either side.
+TEST(Dom, BlankTextBesideEntitiesJoinsBeforeItIsDropped) {
+    const QString dtd = QStringLiteral(
+        "<!DOCTYPE a [<!ENTITY sp \"  \"><!ENTITY t \"x \"><!ENTITY tail \"<i/> \">]>");
+    struct Case {
+        const char* body;
+        const char* children;  // node names, with the value of each text in brackets
+    } cases[] = {
+        {"<a><b/>&t;  <c/></a>", "b|#text[x   ]|c"},
+        {"<a><b/>  &t;<c/></a>", "b|#text[  x ]|c"},
+        {"<a><b/>&sp;<c/></a>", "b|c"},
+        {"<a><b/> &sp; <c/></a>", "b|c"},
+        {"<a>&sp;y</a>", "#text[  y]"},
+        {"<a>&tail;z</a>", "i|#text[ z]"},
+        {"<a>&tail;<c/></a>", "i|c"},
+    };
+    for (const Case& c : cases) {
+        xml::Document doc;
+        ASSERT_TRUE(doc.loadXML(dtd + QString::fromUtf8(c.body))) << c.body;
+        QStringList seen;
+        xml::Node a = doc.documentElement();
+        for (int i = 0; i < a.childCount(); ++i) {
+            xml::Node n = a.child(i);
+            seen << (n.type() == xml::NodeType::Text ? n.nodeName() + u'[' + n.nodeValue() + u']'
+                                                     : n.nodeName());
+        }
+        EXPECT_EQ(seen.join(u'|').toStdString(), c.children) << c.body;
+    }
+}
+
 // Watches a file for being opened or read while `parse` runs.
 int opensDuring(const QString& path, const std::function<void()>& parse) {
     int fd = inotify_init1(IN_NONBLOCK);
