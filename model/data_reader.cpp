@@ -1,6 +1,7 @@
 // The data document reader (LoadXML, XML let): the values of a DEPT element and its EMP rows
 // written into the text boxes found by name.
 #include <QHash>
+#include <cstdint>
 #include <vector>
 
 #include "automation/error.h"
@@ -17,6 +18,14 @@ namespace errc = automation::errc;
 
 namespace {
 
+// Lower case as QString::toLower gives it, without scanning the case tables for the usual
+// ASCII name that is already lower case (and without a copy of it).
+QString lowered(const QString& name) {
+    for (QChar c : name)
+        if (c.unicode() >= 0x80 || (c >= u'A' && c <= u'Z')) return name.toLower();
+    return name;
+}
+
 // The text boxes of the layout, indexed as they are first needed. A lookup gives what a walk
 // of Controls in layout order would give (the first text box with that name, and the same
 // failure if a text box before the match cannot say its name), but each control is looked at
@@ -31,34 +40,75 @@ public:
     }
     // Row fields: by the suffixed Name ("ename_3").
     yControl* byName(const QString& lowerName) {
-        // Rows usually name most text boxes of the layout: room for all of them at once.
-        if (byName_.first.isEmpty()) byName_.first.reserve(qsizetype(controls().size()));
         return find(byName_, lowerName, [](const yControl& c) { return c.Name(); });
     }
 
 private:
-    struct Scan {
-        QHash<QString, yControl*> first;
-        size_t next = 0;
+    // An open-addressing table of the names seen so far. A slot holds part of the name's hash
+    // beside the entry it stands for, so a probe compares texts only when the hashes agree:
+    // the table stays small and a lookup touches few places, which matters once a layout has
+    // tens of thousands of text boxes.
+    struct Slot {
+        uint32_t tag = 0;    // high half of the hash, never 0 in a used slot
+        uint32_t entry = 0;  // 1-based index into `names`, 0 for an empty slot
     };
+    struct Scan {
+        std::vector<Slot> table;
+        std::vector<std::pair<QString, yControl*>> names;  // lower-case name, first text box
+        size_t next = 0;                                    // the next control to look at
+    };
+
+    static uint64_t hashOf(const QString& name) {
+        return uint64_t(qHash(QStringView(name), size_t(0x9e3779b97f4a7c15ull)));
+    }
+    static uint32_t tagOf(uint64_t hash) { return uint32_t(hash >> 32) | 1u; }
+
+    // The slot where `name` is, or the empty one where it would go.
+    static Slot& probe(Scan& scan, const QString& name, uint64_t hash) {
+        size_t mask = scan.table.size() - 1;
+        uint32_t tag = tagOf(hash);
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = scan.table[i];
+            if (slot.entry == 0) return slot;
+            if (slot.tag == tag && scan.names[slot.entry - 1].first == name) return slot;
+        }
+    }
 
     template <class NameOf>
     yControl* find(Scan& scan, const QString& key, NameOf nameOf) {
-        if (auto it = scan.first.constFind(key); it != scan.first.constEnd()) return it.value();
         const auto& all = controls();
+        if (scan.table.empty()) {
+            // Room for every control at half load: the table never grows during a call.
+            size_t size = 16;
+            while (size < all.size() * 2) size *= 2;
+            scan.table.resize(size);
+            scan.names.reserve(all.size());
+        }
+        uint64_t keyHash = hashOf(key);
+        if (const Slot& hit = probe(scan, key, keyHash); hit.entry != 0)
+            return scan.names[hit.entry - 1].second;
         while (scan.next < all.size()) {
+            // Controls lie far apart in memory: the ones a few steps ahead are asked for
+            // early, so that their loading overlaps the work on this one.
+            if (scan.next + 16 < all.size()) {
+                const char* far = reinterpret_cast<const char*>(all[scan.next + 16].get());
+                __builtin_prefetch(far);
+                __builtin_prefetch(far + 64);
+                all[scan.next + 8]->prefetch();
+            }
             yControl* c = all[scan.next].get();
             if (c->ControlType() != ect_TextBox) {
                 ++scan.next;
                 continue;
             }
-            QString name = nameOf(*c).toLower();
+            QString name = lowered(nameOf(*c));
             ++scan.next;
-            if (name == key) {
-                scan.first.insert(name, c);  // not there yet: the lookup above missed it
-                return c;
-            }
-            if (!scan.first.contains(name)) scan.first.insert(name, c);
+            uint64_t hash = hashOf(name);
+            Slot& slot = probe(scan, name, hash);
+            if (slot.entry != 0) continue;  // an earlier text box has this name
+            scan.names.emplace_back(std::move(name), c);
+            slot = {tagOf(hash), uint32_t(scan.names.size())};
+            if (hash == keyHash && scan.names.back().first == key) return c;
         }
         return nullptr;
     }
@@ -108,7 +158,7 @@ void yParser::readDataDocument(const xml::Document& doc) {
     QString key;
     for (int i = 0; i < dept.childCount(); ++i) {
         xml::Node node = dept.child(i);
-        QString name = node.nodeName().toLower();
+        QString name = lowered(node.nodeName());
         if (name == u"deptno" || name == u"dname") {
             writeValue(index.byControlName(name), node);
         } else if (name == u"emp") {
@@ -118,7 +168,7 @@ void yParser::readDataDocument(const xml::Document& doc) {
             for (int j = 0; j < node.childCount(); ++j) {
                 xml::Node field = node.child(j);
                 key.truncate(0);  // one buffer for every key of the call
-                key += field.nodeName().toLower();
+                key += lowered(field.nodeName());
                 key += suffix;
                 writeValue(index.byName(key), field);
             }

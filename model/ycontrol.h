@@ -62,19 +62,20 @@ public:
     // The live control; the missing-object error when Entity is not set.
     automation::Object& entity() const;
 
-private:
-    std::shared_ptr<yScripts> mvarScripts;
-    std::shared_ptr<yProperties> mvarProperties;
-    std::shared_ptr<yProperty> mvarProperty;
-    ControlTypeName mvarControlType = ect_Unknown;
-    QString mvarControlName;
-    QString mvarName;
-    double mvarHeight = 0;
-    double mvarLeft = 0;
-    double mvarTop = 0;
-    double mvarWidth = 0;
-    automation::ObjectRef mvarEntity;
+    // A hint for readers that go through many controls: starts loading the cached name's
+    // characters and the live control, which a lookup by name and a write will need.
+    void prefetch() const {
+        __builtin_prefetch(nameCache_.name.constData());
+        if (const auto* live = mvarEntity.get()) {
+            __builtin_prefetch(live);
+            __builtin_prefetch(reinterpret_cast<const char*>(live) + 64);
+        }
+    }
 
+private:
+    // What a lookup by name and a write of a value read comes first, so that it shares the
+    // control's first cache lines.
+    ControlTypeName mvarControlType = ect_Unknown;
     // The suffixed name as last computed, reused while the stored name and the properties are
     // the same and nothing in the model has changed since: the data reader asks every text
     // box for its name on every call, and checking touches nothing but the control.
@@ -85,6 +86,17 @@ private:
         QString name;
     };
     mutable NameCache nameCache_;
+    automation::ObjectRef mvarEntity;
+
+    std::shared_ptr<yScripts> mvarScripts;
+    std::shared_ptr<yProperties> mvarProperties;
+    std::shared_ptr<yProperty> mvarProperty;
+    QString mvarControlName;
+    QString mvarName;
+    double mvarHeight = 0;
+    double mvarLeft = 0;
+    double mvarTop = 0;
+    double mvarWidth = 0;
 };
 
 }  // namespace yflparser
