@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <stdexcept>
 
 #include "libxml_setup.h"
 
@@ -27,11 +29,18 @@ struct NodeSpan {
 
 struct NodeData {
     NodeType type = NodeType::Element;
+    int utf8Size = 0;
+    // Text and CDATA keep their characters as UTF-8 in the document's text blocks and become
+    // a QString only when read: a large document then costs few allocations, and a reader
+    // that hands each value on allocates it just as the old value it replaces is freed.
+    const char* utf8 = nullptr;
     QString name;          // qualified name, or "#text" and the like
     qsizetype prefix = 0;  // length of the prefix plus its colon, 0 without a prefix
-    QString value;
+    QString value;         // the value of the other kinds
     NodeSpan children;
     NodeSpan attributes;
+
+    QString valueText() const { return utf8 ? QString::fromUtf8(utf8, utf8Size) : value; }
 };
 
 struct Document::Impl {
@@ -45,6 +54,8 @@ struct Document::Impl {
     size_t nodesUsed = 0, nodesCapacity = 0;
     std::vector<std::unique_ptr<NodeData*[]>> pointerBlocks;
     size_t pointersUsed = 0, pointersCapacity = 0;
+    std::vector<std::unique_ptr<char[]>> textBlocks;
+    size_t textUsed = 0, textCapacity = 0;
     NodeData* document = nullptr;
     QString error;
 
@@ -74,11 +85,35 @@ struct Document::Impl {
         pointersUsed += count;
         return {at, int(count)};
     }
+    // Room for `size` bytes of text that never moves.
+    char* textSpace(size_t size) {
+        static constexpr size_t kTextBlock = 16 * 1024;
+        if (textCapacity - textUsed < size) {
+            size_t capacity = std::max(size, kTextBlock);
+            textBlocks.push_back(std::make_unique_for_overwrite<char[]>(capacity));
+            textUsed = 0;
+            textCapacity = capacity;
+        }
+        char* at = textBlocks.back().get() + textUsed;
+        textUsed += size;
+        return at;
+    }
+    // Sets or extends the UTF-8 text of `d`.
+    void appendUtf8(NodeData* d, const char* s, size_t size) {
+        if (size > size_t(INT_MAX - d->utf8Size)) throw std::length_error("text too long");
+        char* at = textSpace(size_t(d->utf8Size) + size);
+        if (d->utf8Size) std::memcpy(at, d->utf8, size_t(d->utf8Size));
+        if (size) std::memcpy(at + d->utf8Size, s, size);
+        d->utf8 = at;
+        d->utf8Size += int(size);
+    }
     void reset() {
         nodeBlocks.clear();
         pointerBlocks.clear();
+        textBlocks.clear();
         nodesUsed = nodesCapacity = 0;
         pointersUsed = pointersCapacity = 0;
+        textUsed = textCapacity = 0;
         document = nullptr;
     }
 };
@@ -107,10 +142,14 @@ bool isXmlSpace(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
 }
 
-bool allSpace(const QString& s) {
-    for (QChar c : s)
-        if (!isXmlSpace(c)) return false;
+bool allSpace(const char* s, int size) {
+    for (int i = 0; i < size; ++i)
+        if (!isXmlSpace(QChar(uchar(s[i])))) return false;
     return true;
+}
+
+size_t lengthOf(const xmlChar* s) {
+    return s ? std::strlen(reinterpret_cast<const char*>(s)) : 0;
 }
 
 // Copies libxml2's tree into NodeData, resolving entity references into their content. The
@@ -136,7 +175,7 @@ private:
     NodeSpan finish(size_t base) {
         auto first = pending_.begin() + std::ptrdiff_t(base);
         auto last = std::remove_if(first, pending_.end(), [](const NodeData* c) {
-            return c->type == NodeType::Text && allSpace(c->value);
+            return c->type == NodeType::Text && allSpace(c->utf8, c->utf8Size);
         });
         NodeSpan span = impl_.list(pending_.data() + base, size_t(last - first));
         pending_.resize(base);
@@ -150,11 +189,15 @@ private:
                 break;
             case XML_TEXT_NODE:
                 if (isDroppedSpace(n, base)) break;
-                appendTextChild(base, fromXml(n->content));
+                appendTextChild(base, n->content);
                 break;
-            case XML_CDATA_SECTION_NODE:
-                add(NodeType::CData, kCData)->value = value(n);
+            case XML_CDATA_SECTION_NODE: {
+                NodeData* d = add(NodeType::CData, kCData);
+                size_t size = lengthOf(n->content);
+                charge(qsizetype(size));
+                impl_.appendUtf8(d, reinterpret_cast<const char*>(n->content), size);
                 break;
+            }
             case XML_COMMENT_NODE:
                 add(NodeType::Comment, kComment)->value = value(n);
                 break;
@@ -227,7 +270,7 @@ private:
         if (ent->children)
             copyChildren(ent->children, base);
         else if (ent->content)
-            appendTextChild(base, fromXml(ent->content));
+            appendTextChild(base, ent->content);
         --entityDepth_;
     }
 
@@ -269,13 +312,14 @@ private:
             throw LimitExceeded{QStringLiteral("entity expansion exceeds the limit")};
     }
 
-    void appendTextChild(size_t base, const QString& text) {
-        charge(text.size());
-        if (pending_.size() > base && pending_.back()->type == NodeType::Text) {
-            pending_.back()->value += text;
-            return;
-        }
-        add(NodeType::Text, kText)->value = text;
+    // Adjacent texts (split by entity references) join into one text node.
+    void appendTextChild(size_t base, const xmlChar* content) {
+        size_t size = lengthOf(content);
+        charge(qsizetype(size));
+        NodeData* d = pending_.size() > base && pending_.back()->type == NodeType::Text
+                          ? pending_.back()
+                          : add(NodeType::Text, kText);
+        impl_.appendUtf8(d, reinterpret_cast<const char*>(content), size);
     }
 
     NodeData* add(NodeType type, const QString& name) {
@@ -390,14 +434,14 @@ QString Node::baseName() const {
 
 QString Node::nodeValue() const {
     if (!d_ || d_->type == NodeType::Element || d_->type == NodeType::Document) return {};
-    return d_->value;
+    return d_->valueText();
 }
 
 namespace {
 void appendContent(const NodeData* n, QString& out) {
     for (const NodeData* c : n->children) {
         if (c->type == NodeType::Text || c->type == NodeType::CData)
-            out += c->value;
+            out += c->valueText();
         else if (c->type == NodeType::Element)
             appendContent(c, out);
     }
@@ -406,11 +450,12 @@ void appendContent(const NodeData* n, QString& out) {
 
 QString Node::text() const {
     if (!d_) return {};
-    if (d_->type != NodeType::Element && d_->type != NodeType::Document) return d_->value;
+    if (d_->type != NodeType::Element && d_->type != NodeType::Document) return d_->valueText();
     // The usual case, an element holding one text, needs no joining.
     if (d_->children.size == 1) {
         NodeType only = d_->children.items[0]->type;
-        if (only == NodeType::Text || only == NodeType::CData) return d_->children.items[0]->value;
+        if (only == NodeType::Text || only == NodeType::CData)
+            return d_->children.items[0]->valueText();
     }
     QString out;
     appendContent(d_, out);
@@ -485,6 +530,10 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
         } catch (const LimitExceeded& e) {
             impl.reset();
             impl.error = e.why;
+            ok = false;
+        } catch (const std::length_error&) {
+            impl.reset();
+            impl.error = QStringLiteral("text too long");
             ok = false;
         }
     }
