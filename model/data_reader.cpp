@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "automation/error.h"
+#include "model_generation.h"
 #include "xml/dom.h"
 #include "ycollections.h"
 #include "yfunction.h"
@@ -29,18 +30,39 @@ QString lowered(const QString& name) {
 // The text boxes of the layout, indexed as they are first needed. A lookup gives what a walk
 // of Controls in layout order would give (the first text box with that name, and the same
 // failure if a text box before the match cannot say its name), but each control is looked at
-// once per call, so reading grows linearly with the document.
+// once per call, so reading grows linearly with the document. A write into a live control
+// may run a script that changes the layout; the index then starts again from the layout as
+// it has become.
 class TextBoxIndex {
 public:
     explicit TextBoxIndex(const yParser& parser) : parser_(parser) {}
 
+    static uint64_t hashOf(const QString& name) {
+        return uint64_t(qHash(QStringView(name), size_t(0x9e3779b97f4a7c15ull)));
+    }
+
     // Department fields: by ControlName, the occurrence does not count.
     yControl* byControlName(const QString& lowerName) {
-        return find(byControlName_, lowerName, [](const yControl& c) { return c.ControlName(); });
+        return find(byControlName_, lowerName, hashOf(lowerName),
+                    [](const yControl& c) { return c.ControlName(); });
     }
-    // Row fields: by the suffixed Name ("ename_3").
-    yControl* byName(const QString& lowerName) {
-        return find(byName_, lowerName, [](const yControl& c) { return c.Name(); });
+    // Row fields: by the suffixed Name ("ename_3"), with its hash.
+    yControl* byName(const QString& lowerName, uint64_t hash) {
+        return find(byName_, lowerName, hash, [](const yControl& c) { return c.Name(); });
+    }
+    // Starts loading the part of the table where a row field's name will be looked for.
+    void prefetchName(uint64_t hash) {
+        if (!byName_.table.empty())
+            __builtin_prefetch(&byName_.table[size_t(hash) & (byName_.table.size() - 1)]);
+    }
+
+    // To be called after each write: a changed model makes everything derived from it stale.
+    void revalidate() {
+        if (loaded_ && generation_ != detail::modelGeneration()) {
+            loaded_ = false;
+            byControlName_ = {};
+            byName_ = {};
+        }
     }
 
 private:
@@ -58,9 +80,6 @@ private:
         size_t next = 0;                                    // the next control to look at
     };
 
-    static uint64_t hashOf(const QString& name) {
-        return uint64_t(qHash(QStringView(name), size_t(0x9e3779b97f4a7c15ull)));
-    }
     static uint32_t tagOf(uint64_t hash) { return uint32_t(hash >> 32) | 1u; }
 
     // The slot where `name` is, or the empty one where it would go.
@@ -75,7 +94,7 @@ private:
     }
 
     template <class NameOf>
-    yControl* find(Scan& scan, const QString& key, NameOf nameOf) {
+    yControl* find(Scan& scan, const QString& key, uint64_t keyHash, NameOf nameOf) {
         const auto& all = controls();
         if (scan.table.empty()) {
             // Room for every control at half load: the table never grows during a call.
@@ -84,19 +103,18 @@ private:
             scan.table.resize(size);
             scan.names.reserve(all.size());
         }
-        uint64_t keyHash = hashOf(key);
         if (const Slot& hit = probe(scan, key, keyHash); hit.entry != 0)
             return scan.names[hit.entry - 1].second;
         while (scan.next < all.size()) {
             // Controls lie far apart in memory: the ones a few steps ahead are asked for
             // early, so that their loading overlaps the work on this one.
             if (scan.next + 16 < all.size()) {
-                const char* far = reinterpret_cast<const char*>(all[scan.next + 16].get());
+                const char* far = reinterpret_cast<const char*>(all[scan.next + 16]);
                 __builtin_prefetch(far);
                 __builtin_prefetch(far + 64);
                 all[scan.next + 8]->prefetch();
             }
-            yControl* c = all[scan.next].get();
+            yControl* c = all[scan.next];
             if (c->ControlType() != ect_TextBox) {
                 ++scan.next;
                 continue;
@@ -113,12 +131,18 @@ private:
         return nullptr;
     }
 
-    const std::vector<std::shared_ptr<yControl>>& controls() {
+    // The controls in layout order. The collection is held, and with it every control, for
+    // as long as the model does not change (see revalidate).
+    const std::vector<yControl*>& controls() {
         if (!loaded_) {
-            const auto& col = parser_.Controls();
-            if (!col) throw Error(errc::MissingObject);
-            controls_.reserve(size_t(col->Count()));
-            for (int i = 1; i <= col->Count(); ++i) controls_.push_back(col->itemAt(i));
+            collection_ = parser_.Controls();
+            if (!collection_) throw Error(errc::MissingObject);
+            const auto& items = collection_->items().items();
+            controls_.clear();
+            controls_.reserve(items.size());
+            for (const Variant& item : items)
+                controls_.push_back(static_cast<yControl*>(item.objectValue().get()));
+            generation_ = detail::modelGeneration();
             loaded_ = true;
         }
         return controls_;
@@ -126,14 +150,21 @@ private:
 
     const yParser& parser_;
     bool loaded_ = false;
-    std::vector<std::shared_ptr<yControl>> controls_;
+    uint64_t generation_ = 0;
+    std::shared_ptr<yControls> collection_;
+    std::vector<yControl*> controls_;
     Scan byControlName_;
     Scan byName_;
 };
 
-void writeValue(yControl* control, const xml::Node& element) {
+void writeValue(TextBoxIndex& index, yControl* control, const xml::Node& element) {
     if (!control) return;  // no text box of that name: nothing happens
-    control->entity().let(u"Value", NullToDefault(Variant(element.text())));
+    Variant value = NullToDefault(Variant(element.text()));
+    // The live control is held while it runs: its script may take the control away.
+    automation::ObjectRef live = control->Entity();
+    if (!live) throw Error(errc::MissingObject);
+    live->let(u"Value", std::move(value));
+    index.revalidate();
 }
 
 }  // namespace
@@ -155,23 +186,33 @@ void yParser::readDataDocument(const xml::Document& doc) {
     if (!dept) return;
     TextBoxIndex index(*this);
     int16_t row = 0;  // rows are numbered by their position among the EMP elements
-    QString key;
+    // The keys of one row, in buffers kept for the whole call. They are all made (and the
+    // table asked for their places) before the first is looked up, so that the lookups'
+    // trips to memory overlap.
+    std::vector<QString> keys;
+    std::vector<uint64_t> hashes;
     for (int i = 0; i < dept.childCount(); ++i) {
         xml::Node node = dept.child(i);
         QString name = lowered(node.nodeName());
         if (name == u"deptno" || name == u"dname") {
-            writeValue(index.byControlName(name), node);
+            writeValue(index, index.byControlName(name), node);
         } else if (name == u"emp") {
             if (row == INT16_MAX) throw Error(errc::Overflow);
             ++row;
             QString suffix = u'_' + QString::number(row);
-            for (int j = 0; j < node.childCount(); ++j) {
-                xml::Node field = node.child(j);
-                key.truncate(0);  // one buffer for every key of the call
-                key += lowered(field.nodeName());
+            size_t count = size_t(node.childCount());
+            if (keys.size() < count) keys.resize(count);
+            hashes.resize(count);
+            for (size_t j = 0; j < count; ++j) {
+                QString& key = keys[j];
+                key.truncate(0);
+                key += lowered(node.child(int(j)).nodeName());
                 key += suffix;
-                writeValue(index.byName(key), field);
+                hashes[j] = TextBoxIndex::hashOf(key);
+                index.prefetchName(hashes[j]);
             }
+            for (size_t j = 0; j < count; ++j)
+                writeValue(index, index.byName(keys[j], hashes[j]), node.child(int(j)));
         }
     }
 }

@@ -42,6 +42,18 @@ Class Refusing
     End Property
 End Class
 
+' A field whose script takes controls out of the layout, itself among them.
+Class Remover
+    Public Property Get Value()
+        Value = ""
+    End Property
+    Public Property Let Value(v)
+        log = log & "remover=" & v & vbLf
+        p.Controls.Remove "empno_1"
+        p.Controls.Remove "ename_1"
+    End Property
+End Class
+
 Sub Bind(path)
     Dim c, e
     Set p = CreateObject("YFLParser.yParser")
@@ -101,6 +113,14 @@ TEST_F(ScriptEntities, TheReaderWritesTextIntoTheFieldsByName) {
            p.XML = "<DEPT><deptno>20</deptno><dname>x</dname><deptno>30</deptno></DEPT>"
            log = log & "error " & Err.Number & " " & Err.Description & vbLf)");
     EXPECT_EQ(log(), QStringList{"deptno_1.Value=20(String)"} << "error 380 not this value");
+}
+
+TEST_F(ScriptEntities, TheReaderFollowsALayoutThatAFieldsScriptChanges) {
+    run(R"(Set p.Controls("empno_1").Entity = New Remover)");
+    run(R"(p.XML = "<DEPT><EMP><empno>1</empno><ename>2</ename><job>3</job></EMP>" & _
+            "<EMP><ename>4</ename></EMP></DEPT>")");
+    EXPECT_EQ(log(), (QStringList{"remover=1", "job_1.Value=3(String)", "ename_2.Value=4(String)"}));
+    EXPECT_EQ(eval(R"(TypeName(live("ename_1").mValue))"), u"Empty");  // gone before its turn
 }
 
 TEST_F(ScriptEntities, TheWriterReadsEachFieldInItsOrder) {
