@@ -31,8 +31,8 @@ QString lowered(const QString& name) {
 // of Controls in layout order would give (the first text box with that name, and the same
 // failure if a text box before the match cannot say its name), but each control is looked at
 // once per call, so reading grows linearly with the document. A write into a live control
-// may run a script that changes the layout; the index then starts again from the layout as
-// it has become.
+// may run a script that changes the layout (controls added or taken away, renamed, given
+// other properties); the index then starts again from the layout as it has become.
 class TextBoxIndex {
 public:
     explicit TextBoxIndex(const yParser& parser) : parser_(parser) {}

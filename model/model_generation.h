@@ -1,6 +1,7 @@
-// A count of the model changes that can alter a control's suffixed name: an item added to or
-// removed from any collection, a property given a value. What is derived from names may be
-// kept for as long as the count stands still.
+// A count of the model changes that can alter which control a name finds: an item added to or
+// removed from any collection, a property given a value, a control's kind or names set, a
+// parser given other controls. What is derived from names may be kept for as long as the
+// count stands still.
 #pragma once
 
 #include <atomic>

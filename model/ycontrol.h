@@ -7,6 +7,7 @@
 
 #include "automation/object.h"
 #include "control_type.h"
+#include "model_generation.h"
 
 namespace yflparser {
 
@@ -27,19 +28,27 @@ public:
     void SetProperties(std::shared_ptr<yProperties> v) {
         mvarProperties = std::move(v);
         nameCache_.valid = false;
+        detail::modelChanged();
     }
     const std::shared_ptr<yProperty>& Property() const { return mvarProperty; }
     void SetProperty(std::shared_ptr<yProperty> v) { mvarProperty = std::move(v); }
     ControlTypeName ControlType() const { return mvarControlType; }
-    void SetControlType(int32_t v) { mvarControlType = ControlTypeName(v); }
+    void SetControlType(int32_t v) {
+        mvarControlType = ControlTypeName(v);
+        detail::modelChanged();
+    }
     const QString& ControlName() const { return mvarControlName; }
-    void SetControlName(QString v) { mvarControlName = std::move(v); }
+    void SetControlName(QString v) {
+        mvarControlName = std::move(v);
+        detail::modelChanged();
+    }
     // The stored layout name with "_" and the occurrence property appended when the control
     // has properties; a control with properties but no occurrence fails (not found).
     QString Name() const;
     void SetName(QString v) {
         mvarName = std::move(v);
         nameCache_.valid = false;
+        detail::modelChanged();
     }
     double Height() const { return mvarHeight; }
     void SetHeight(double v) { mvarHeight = v; }

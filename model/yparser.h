@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "automation/object.h"
+#include "model_generation.h"
 
 namespace xml {
 class Document;
@@ -25,7 +26,10 @@ public:
 
     // None until the first LoadLayout of a document with a layout area.
     const std::shared_ptr<yControls>& Controls() const { return mvarControls; }
-    void SetControls(std::shared_ptr<yControls> v) { mvarControls = std::move(v); }
+    void SetControls(std::shared_ptr<yControls> v) {
+        mvarControls = std::move(v);
+        detail::modelChanged();
+    }
     const std::shared_ptr<yPages>& Pages() const { return mvarPages; }
     void SetPages(std::shared_ptr<yPages> v) { mvarPages = std::move(v); }
 

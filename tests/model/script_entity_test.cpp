@@ -42,7 +42,8 @@ Class Refusing
     End Property
 End Class
 
-' A field whose script takes controls out of the layout, itself among them.
+' A field whose script changes the layout: takes controls out, itself among them, and
+' renames one.
 Class Remover
     Public Property Get Value()
         Value = ""
@@ -51,6 +52,7 @@ Class Remover
         log = log & "remover=" & v & vbLf
         p.Controls.Remove "empno_1"
         p.Controls.Remove "ename_1"
+        p.Controls("mgr_1").Name = "boss"
     End Property
 End Class
 
@@ -117,9 +119,10 @@ TEST_F(ScriptEntities, TheReaderWritesTextIntoTheFieldsByName) {
 
 TEST_F(ScriptEntities, TheReaderFollowsALayoutThatAFieldsScriptChanges) {
     run(R"(Set p.Controls("empno_1").Entity = New Remover)");
-    run(R"(p.XML = "<DEPT><EMP><empno>1</empno><ename>2</ename><job>3</job></EMP>" & _
-            "<EMP><ename>4</ename></EMP></DEPT>")");
-    EXPECT_EQ(log(), (QStringList{"remover=1", "job_1.Value=3(String)", "ename_2.Value=4(String)"}));
+    run(R"(p.XML = "<DEPT><EMP><empno>1</empno><ename>2</ename><job>3</job><mgr>5</mgr>" & _
+            "<boss>6</boss></EMP><EMP><ename>4</ename></EMP></DEPT>")");
+    EXPECT_EQ(log(), (QStringList{"remover=1", "job_1.Value=3(String)", "mgr_1.Value=6(String)",
+                                  "ename_2.Value=4(String)"}));
     EXPECT_EQ(eval(R"(TypeName(live("ename_1").mValue))"), u"Empty");  // gone before its turn
 }
 
