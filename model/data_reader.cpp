@@ -77,7 +77,7 @@ private:
     struct Scan {
         std::vector<Slot> table;
         std::vector<std::pair<QString, yControl*>> names;  // lower-case name, first text box
-        size_t next = 0;                                    // the next control to look at
+        size_t next = 0;                                   // the next control to look at
     };
 
     static uint32_t tagOf(uint64_t hash) { return uint32_t(hash >> 32) | 1u; }

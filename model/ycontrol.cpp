@@ -23,11 +23,9 @@ QString yControl::Name() const {
     // name cannot be read.
     if (!mvarProperties) throw Error(errc::MissingObject);
     const NameCache& c = nameCache_;
-    if (c.valid && c.properties == mvarProperties.get() &&
-        c.generation == detail::modelGeneration())
-        return c.name;
+    if (c.valid && c.generation == detail::modelGeneration()) return c.name;
     if (mvarProperties->Count() == 0) {
-        nameCache_ = {true, mvarProperties.get(), detail::modelGeneration(), mvarName};
+        nameCache_ = {true, detail::modelGeneration(), mvarName};
         return mvarName;
     }
     static const Variant key(QStringLiteral("occurrence"));
@@ -36,8 +34,7 @@ QString yControl::Name() const {
     QString suffix = automation::toText(NullToDefault(occurrence.Value()));
     QString name = suffix.isEmpty() ? mvarName : mvarName + u'_' + suffix;
     // Only a text occurrence is kept: the text form of a number or a date follows the locale.
-    if (occurrence.Value().isString())
-        nameCache_ = {true, mvarProperties.get(), detail::modelGeneration(), name};
+    if (occurrence.Value().isString()) nameCache_ = {true, detail::modelGeneration(), name};
     return name;
 }
 

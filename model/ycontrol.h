@@ -85,12 +85,11 @@ private:
     // What a lookup by name and a write of a value read comes first, so that it shares the
     // control's first cache lines.
     ControlTypeName mvarControlType = ect_Unknown;
-    // The suffixed name as last computed, reused while the stored name and the properties are
-    // the same and nothing in the model has changed since: the data reader asks every text
-    // box for its name on every call, and checking touches nothing but the control.
+    // The suffixed name as last computed, reused while nothing in the model has changed since
+    // (setting the name or the properties is a change): the data reader asks every text box
+    // for its name on every call, and checking touches nothing but the control.
     struct NameCache {
         bool valid = false;
-        const yProperties* properties = nullptr;
         uint64_t generation = 0;
         QString name;
     };

@@ -30,9 +30,12 @@ int64_t floorDiv(int64_t a, int64_t b) {
     return q;
 }
 
-Variant wholePart(const Variant& in, bool towardsMinusInfinity) {
+// Int, Fix and Round keep Null, give 0 for Empty, -1 or 0 for a Boolean and whole numbers as
+// they are; the kinds that hold fractions go through the operation given for each.
+template <class OnDouble, class OnCurrency, class OnDecimal>
+Variant roundedBy(const Variant& in, OnDouble onDouble, OnCurrency onCurrency,
+                  OnDecimal onDecimal) {
     const Variant v = in.isObject() ? automation::valueOf(in) : in;
-    const auto cut = [&](double d) { return towardsMinusInfinity ? std::floor(d) : std::trunc(d); };
     switch (v.type()) {
         case VarType::Null:
             return v;
@@ -45,25 +48,31 @@ Variant wholePart(const Variant& in, bool towardsMinusInfinity) {
         case VarType::Long:
             return v;
         case VarType::Single:
-            return Variant(static_cast<float>(cut(v.singleValue())));
+            return Variant(static_cast<float>(onDouble(v.singleValue())));
         case VarType::Double:
-            return Variant(cut(v.doubleValue()));
+            return Variant(onDouble(v.doubleValue()));
         case VarType::Date:
-            return Variant::date(cut(v.dateValue()));
-        case VarType::Currency: {
-            const int64_t raw = v.currencyValue().raw;
-            const int64_t whole =
-                towardsMinusInfinity ? floorDiv(raw, Currency::kScale) : raw / Currency::kScale;
-            return Variant(Currency::fromRaw(whole * Currency::kScale));
-        }
+            return Variant::date(onDouble(v.dateValue()));
+        case VarType::Currency:
+            return Variant(onCurrency(v.currencyValue()));
         case VarType::Decimal:
-            return Variant(towardsMinusInfinity ? v.decimalValue().floor()
-                                                : v.decimalValue().truncate());
+            return Variant(onDecimal(v.decimalValue()));
         case VarType::String:
-            return Variant(cut(automation::toDouble(v)));
+            return Variant(onDouble(automation::toDouble(v)));
         default:
             fail(errc::TypeMismatch);
     }
+}
+
+Variant wholePart(const Variant& in, bool towardsMinusInfinity) {
+    return roundedBy(
+        in, [&](double d) { return towardsMinusInfinity ? std::floor(d) : std::trunc(d); },
+        [&](Currency c) {
+            const int64_t whole =
+                towardsMinusInfinity ? floorDiv(c.raw, Currency::kScale) : c.raw / Currency::kScale;
+            return Currency::fromRaw(whole * Currency::kScale);
+        },
+        [&](const Decimal& d) { return towardsMinusInfinity ? d.floor() : d.truncate(); });
 }
 
 // ---- Round ----------------------------------------------------------------------------
@@ -81,35 +90,12 @@ double roundDouble(double d, int decimals) {
 }
 
 Variant roundValue(const Variant& in, int decimals) {
-    const Variant v = in.isObject() ? automation::valueOf(in) : in;
-    switch (v.type()) {
-        case VarType::Null:
-            return v;
-        case VarType::Empty:
-            return Variant(int16_t(0));
-        case VarType::Boolean:
-            return Variant(int16_t(v.boolValue() ? -1 : 0));
-        case VarType::Byte:
-        case VarType::Integer:
-        case VarType::Long:
-            return v;
-        case VarType::Single:
-            return Variant(static_cast<float>(roundDouble(v.singleValue(), decimals)));
-        case VarType::Double:
-            return Variant(roundDouble(v.doubleValue(), decimals));
-        case VarType::Date:
-            return Variant::date(roundDouble(v.dateValue(), decimals));
-        case VarType::Currency: {
-            if (decimals >= 4) return v;
-            return Variant(Currency::fromDecimal(v.currencyValue().toDecimal().round(decimals)));
-        }
-        case VarType::Decimal:
-            return Variant(v.decimalValue().round(std::min(decimals, Decimal::kMaxScale)));
-        case VarType::String:
-            return Variant(roundDouble(automation::toDouble(v), decimals));
-        default:
-            fail(errc::TypeMismatch);
-    }
+    return roundedBy(
+        in, [&](double d) { return roundDouble(d, decimals); },
+        [&](Currency c) {
+            return decimals >= 4 ? c : Currency::fromDecimal(c.toDecimal().round(decimals));
+        },
+        [&](const Decimal& d) { return d.round(std::min(decimals, Decimal::kMaxScale)); });
 }
 
 // ---- Abs and Sgn ----------------------------------------------------------------------

@@ -812,19 +812,21 @@ private:
     }
     // Unary minus binds more loosely than "^": -2 ^ 2 is -(2 ^ 2).
     ExprPtr unaryExpr() {
-        if (is(Tok::Minus) || is(Tok::Plus)) {
-            Nest nest(*this);
-            Token t = cur();
-            advance();
-            ExprPtr operand = unaryExpr();
-            if (t.kind == Tok::Plus) return operand;
-            auto e = makeExpr(ExprKind::Unary, t);
-            e->op = Op::Neg;
-            e->a = std::move(operand);
-            return checked(std::move(e));
-        }
+        if (is(Tok::Minus) || is(Tok::Plus)) return signedOperand(&Parser::unaryExpr);
         if (is(Tok::Not)) return notExpr();
         return powExpr();
+    }
+    // A sign and what `operand` reads after it; "+" leaves the operand as it is.
+    ExprPtr signedOperand(ExprPtr (Parser::*operand)()) {
+        Nest nest(*this);
+        Token t = cur();
+        advance();
+        ExprPtr value = (this->*operand)();
+        if (t.kind == Tok::Plus) return value;
+        auto e = makeExpr(ExprKind::Unary, t);
+        e->op = Op::Neg;
+        e->a = std::move(value);
+        return checked(std::move(e));
     }
     ExprPtr powExpr() {
         ExprPtr l = postfix();
@@ -837,17 +839,7 @@ private:
     }
     // The right operand of "^" may carry its own sign: 2 ^ -1.
     ExprPtr powOperand() {
-        if (is(Tok::Minus) || is(Tok::Plus)) {
-            Nest nest(*this);
-            Token t = cur();
-            advance();
-            ExprPtr operand = powOperand();
-            if (t.kind == Tok::Plus) return operand;
-            auto e = makeExpr(ExprKind::Unary, t);
-            e->op = Op::Neg;
-            e->a = std::move(operand);
-            return checked(std::move(e));
-        }
+        if (is(Tok::Minus) || is(Tok::Plus)) return signedOperand(&Parser::powOperand);
         return postfix();
     }
 
