@@ -8,7 +8,7 @@
 #include "script/engine.h"
 #include "script/library.h"
 #include "script/runtime.h"
-#include "script/runtime_objects.h"
+#include "script/member_args.h"
 
 namespace {
 

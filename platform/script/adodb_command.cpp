@@ -5,7 +5,7 @@
 #include "adodb_recordset.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
-#include "runtime_objects.h"
+#include "member_args.h"
 
 namespace script {
 

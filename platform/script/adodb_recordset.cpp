@@ -6,7 +6,7 @@
 #include "adodb_errors.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
-#include "runtime_objects.h"
+#include "member_args.h"
 
 namespace script {
 

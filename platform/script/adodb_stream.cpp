@@ -7,7 +7,7 @@
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "automation/text_codec.h"
-#include "runtime_objects.h"
+#include "member_args.h"
 #include "safe_file.h"
 
 namespace script {

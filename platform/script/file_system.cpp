@@ -17,7 +17,7 @@
 #include "automation/conversions.h"
 #include "automation/datetime.h"
 #include "automation/error.h"
-#include "runtime_objects.h"
+#include "member_args.h"
 #include "safe_file.h"
 #include "text_stream.h"
 

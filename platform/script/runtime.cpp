@@ -3,7 +3,7 @@
 
 #include "automation/error.h"
 #include "library.h"
-#include "runtime_objects.h"
+#include "member_args.h"
 
 namespace script {
 

@@ -13,7 +13,7 @@
 
 #include "automation/error.h"
 #include "automation/object.h"
-#include "script/runtime_objects.h"
+#include "script/member_args.h"
 
 namespace objects_test {
 

@@ -1,6 +1,6 @@
 // Creating the built-in objects by ProgID and class name, and the argument helpers of their
 // member tables.
-#include "runtime_objects.h"
+#include "member_args.h"
 
 #include "adodb_command.h"
 #include "adodb_connection.h"
