@@ -36,21 +36,6 @@ private:
 
 }  // namespace
 
-QString statementFor(const QString& source, int commandType) {
-    switch (commandType) {
-        case AdodbCommand::CmdText:
-        case AdodbCommand::CmdUnknown:
-            return source;
-        case AdodbCommand::CmdTable:
-        case AdodbCommand::CmdTableDirect:
-            return QStringLiteral("SELECT * FROM ") + source;
-        default:
-            raise(err::BadArgument, kSource,
-                  QStringLiteral("Only statements (1) and tables (2) can be run, not type %1.")
-                      .arg(commandType));
-    }
-}
-
 // ---- Parameter ------------------------------------------------------------------------
 
 const automation::ClassInfo& AdodbParameter::classInfo() const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "adodb_connection.h"
+#include "adodb_statement.h"
 #include "automation/object.h"
 
 namespace script {
@@ -47,23 +48,19 @@ private:
     std::vector<std::shared_ptr<AdodbParameter>> items_;
 };
 
-class AdodbCommand : public automation::Object {
+class AdodbCommand : public automation::Object, public AdodbStatementSource {
 public:
-    enum CommandType { CmdText = 1, CmdTable = 2, CmdUnknown = 8, CmdTableDirect = 512 };
-
     AdodbCommand();
     const automation::ClassInfo& classInfo() const override;
 
     // A Connection, or a connection string that opens a connection of the command's own.
     void setActiveConnection(const automation::Variant& v);
     automation::ObjectRef activeConnection() const { return connection_; }
-    // The connection to run on; 3709 when there is none or it is closed.
-    std::shared_ptr<AdodbConnection> openConnection() const;
-
-    // Runs the command: `values` (an array from Execute's second argument), when given, take
-    // the place of the parameters' values for this run, in order. 3001 for an output
-    // parameter or a command type other than text and table.
-    adodb::ResultSet run(const automation::Variant* values);
+    std::shared_ptr<AdodbConnection> openConnection() const override;
+    QString statementText() const override { return commandText; }
+    // `values` come from Execute's second argument. 3001 for an output parameter or a command
+    // type other than text and table.
+    adodb::ResultSet run(const automation::Variant* values) override;
 
     QString commandText;
     int commandType = CmdUnknown;
@@ -74,9 +71,5 @@ private:
     automation::ObjectRef connection_;
     std::shared_ptr<AdodbParameters> parameters_;
 };
-
-// The statement text of a source by its command type: a table name becomes a select of every
-// column; 3001 for a type other than text, unknown and table.
-QString statementFor(const QString& source, int commandType);
 
 }  // namespace script

@@ -2,8 +2,8 @@
 // collection with its Field objects.
 #include "adodb_recordset.h"
 
-#include "adodb_command.h"
 #include "adodb_errors.h"
+#include "adodb_statement.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "member_args.h"
@@ -167,14 +167,14 @@ void AdodbRecordset::open(const Variant& source, const Variant& connection, int 
     ObjectRef conn;
     QString text;
     if (source.isObject()) {
-        auto command = std::dynamic_pointer_cast<AdodbCommand>(source.objectValue());
+        auto command = std::dynamic_pointer_cast<AdodbStatementSource>(source.objectValue());
         if (!command)
             raise(err::BadArgument, kSource, QStringLiteral("Source is a statement or a Command."));
         if (!connection.isMissing() && !connection.isEmpty())
             raise(err::BadArgument, kSource,
                   QStringLiteral("A Command brings its own connection."));
         conn = command->openConnection();
-        text = command->commandText;
+        text = command->statementText();
         rows = command->run(nullptr);
     } else {
         text = source.isMissing() || source.isEmpty() ? source_ : automation::toText(source);
