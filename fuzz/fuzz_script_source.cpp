@@ -8,7 +8,7 @@
 #include "script/engine.h"
 #include "script/library.h"
 #include "script/runtime.h"
-#include "script/member_args.h"
+#include "script/registry.h"
 
 namespace {
 

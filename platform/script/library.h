@@ -16,6 +16,9 @@ namespace script {
 // Every family below, in the order that lets a later family replace an earlier name.
 void registerStandardLibrary(Runtime& runtime);
 
+// The core library (runtime_core.cpp): conversions, text, arrays, Err, Eval and friends.
+void registerCoreLibrary(Runtime& runtime);
+
 namespace lib {
 
 void registerConversionFunctions(Runtime& runtime);   // C*, Int, Fix, Round, Hex, Chr, Is*, ...

@@ -1,40 +1,14 @@
-// Creating the built-in objects by ProgID and class name, and the argument helpers of their
-// member tables.
+// The argument helpers of the member tables.
 #include "member_args.h"
 
-#include "adodb_command.h"
-#include "adodb_connection.h"
-#include "adodb_recordset.h"
-#include "adodb_stream.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
-#include "dictionary.h"
-#include "file_system.h"
-#include "regexp.h"
 
 namespace script {
 
 using automation::Args;
 using automation::Error;
-using automation::ObjectRef;
 namespace errc = automation::errc;
-
-ObjectRef createRuntimeObject(QStringView progId) {
-    auto is = [progId](QStringView name) { return progId.compare(name, Qt::CaseInsensitive) == 0; };
-    if (is(u"Scripting.Dictionary")) return std::make_shared<Dictionary>();
-    if (is(u"Scripting.FileSystemObject")) return std::make_shared<FileSystemObject>();
-    if (is(u"VBScript.RegExp")) return std::make_shared<RegExp>();
-    if (is(u"ADODB.Stream")) return std::make_shared<AdodbStream>();
-    if (is(u"ADODB.Connection")) return std::make_shared<AdodbConnection>();
-    if (is(u"ADODB.Recordset")) return std::make_shared<AdodbRecordset>();
-    if (is(u"ADODB.Command")) return std::make_shared<AdodbCommand>();
-    return nullptr;
-}
-
-ObjectRef newBuiltinObject(QStringView className) {
-    if (className.compare(u"RegExp", Qt::CaseInsensitive) == 0) return std::make_shared<RegExp>();
-    return nullptr;
-}
 
 namespace rt {
 

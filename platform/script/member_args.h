@@ -1,23 +1,13 @@
-// The built-in objects that scripts create (CreateObject and New), and the small argument
-// helpers their member tables share: optional arguments, argument counts, typed reads.
+// The small argument helpers that the member tables of the built-in objects and the runtime
+// library share: optional arguments, argument counts, typed reads.
 #pragma once
 
 #include <QString>
-#include <QStringView>
 #include <functional>
 
 #include "automation/object.h"
 
 namespace script {
-
-// A new object for a ProgID ("Scripting.Dictionary", "Scripting.FileSystemObject",
-// "VBScript.RegExp", "ADODB.Stream"), compared without regard to letter case; nullptr when the
-// ProgID is not one of the built-in objects.
-automation::ObjectRef createRuntimeObject(QStringView progId);
-
-// A new object for a class name used with New that is not a script class ("RegExp");
-// nullptr when there is none.
-automation::ObjectRef newBuiltinObject(QStringView className);
 
 namespace rt {
 

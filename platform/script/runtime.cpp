@@ -1,22 +1,9 @@
-// The registry of built-in functions, constants and creatable classes.
+// The table of built-in functions, constants and creatable classes.
 #include "runtime.h"
 
 #include "automation/error.h"
-#include "library.h"
-#include "member_args.h"
 
 namespace script {
-
-Runtime& Runtime::standard() {
-    static Runtime* table = [] {
-        auto* r = new Runtime;
-        registerCoreLibrary(*r);
-        // The full library comes second: its functions replace the core's of the same name.
-        registerStandardLibrary(*r);
-        return r;
-    }();
-    return *table;
-}
 
 Builtin& Runtime::slot(const QString& name) {
     // Registering a name again keeps its entry (compiled code may point at it).
@@ -60,10 +47,7 @@ const Builtin* Runtime::find(QStringView name) const {
 automation::ObjectRef Runtime::create(QStringView progId) const {
     auto it = creatable_.constFind(progId.toString().toLower());
     automation::ObjectRef o;
-    if (it != creatable_.constEnd())
-        o = it.value()();
-    else
-        o = createRuntimeObject(progId);
+    if (it != creatable_.constEnd()) o = it.value()();
     if (!o)
         throw automation::Error(
             automation::errc::CannotCreateObject,
@@ -74,7 +58,7 @@ automation::ObjectRef Runtime::create(QStringView progId) const {
 
 automation::ObjectRef Runtime::instantiate(QStringView name) const {
     auto it = classes_.constFind(name.toString().toLower());
-    return it == classes_.constEnd() ? newBuiltinObject(name) : it.value()();
+    return it == classes_.constEnd() ? nullptr : it.value()();
 }
 
 }  // namespace script

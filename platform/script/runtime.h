@@ -73,7 +73,9 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The table of every host, with the core library registered on first use.
+    // The table of every host, with the runtime library and the built-in objects registered
+    // on first use. The registry (registry.cpp) defines it: it is the one place that knows
+    // them, so that the language itself depends on none of them.
     static Runtime& standard();
 
     // A function; registering a name again replaces it. Arguments that a script leaves out
@@ -82,8 +84,7 @@ public:
     void addFunction(const QString& name, int minArgs, int maxArgs, NativeFunction function,
                      uint32_t byRefMask = 0);
     void addConstant(const QString& name, automation::Variant value);
-    // CreateObject("progId"); ProgIDs are compared without regard to letter case. The
-    // built-in objects (Scripting.Dictionary, ...) need no registration.
+    // CreateObject("progId"); ProgIDs are compared without regard to letter case.
     void addCreatable(const QString& progId, ObjectFactory factory);
     // New name (for classes that are part of the language, such as RegExp).
     void addClass(const QString& name, ObjectFactory factory);
@@ -101,8 +102,5 @@ private:
     QHash<QString, ObjectFactory> creatable_;
     QHash<QString, ObjectFactory> classes_;
 };
-
-// The core library (runtime_core.cpp): conversions, text, arrays, Err, Eval and friends.
-void registerCoreLibrary(Runtime& runtime);
 
 }  // namespace script

@@ -9,6 +9,7 @@
 #include "automation/error.h"
 #include "automation/text_codec.h"
 #include "err_object.h"
+#include "library.h"
 #include "runtime.h"
 
 namespace script {
