@@ -12,7 +12,7 @@
 #include "automation/error.h"
 #include "ctrl_extenders.h"
 #include "model/yparser.h"
-#include "script/adodb_connection.h"
+#include "objects/adodb/adodb_connection.h"
 #include "script/script_error.h"
 #include "script_host.h"
 #include "services/ycommon.h"

@@ -6,9 +6,9 @@
 
 #include "automation/error.h"
 #include "script/engine.h"
-#include "script/library.h"
+#include "script/library/library.h"
 #include "script/runtime.h"
-#include "script/registry.h"
+#include "objects/registry.h"
 
 namespace {
 

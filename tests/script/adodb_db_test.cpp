@@ -6,7 +6,7 @@
 
 #include "adodb_test_support.h"
 #include "objects_test_support.h"
-#include "script/adodb_connection_string.h"
+#include "objects/adodb/adodb_connection_string.h"
 
 using adodb_test::Database;
 using adodb_test::run;

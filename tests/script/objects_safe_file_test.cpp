@@ -11,7 +11,7 @@
 #include <cerrno>
 
 #include "objects_test_support.h"
-#include "script/safe_file.h"
+#include "objects/files/safe_file.h"
 
 using namespace objects_test;
 using script::writeFileSafely;

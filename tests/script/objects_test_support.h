@@ -13,7 +13,7 @@
 
 #include "automation/error.h"
 #include "automation/object.h"
-#include "script/registry.h"
+#include "objects/registry.h"
 
 namespace objects_test {
 

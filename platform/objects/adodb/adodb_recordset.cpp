@@ -6,7 +6,7 @@
 #include "adodb_statement.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
-#include "member_args.h"
+#include "script/member_args.h"
 
 namespace script {
 

@@ -8,9 +8,9 @@
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "automation/text_codec.h"
-#include "err_object.h"
+#include "script/err_object.h"
 #include "library.h"
-#include "runtime.h"
+#include "script/runtime.h"
 
 namespace script {
 

@@ -20,7 +20,7 @@
 #include "adodb_sqlite.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
-#include "member_args.h"
+#include "script/member_args.h"
 
 namespace script {
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "automation/operations.h"
-#include "engine_core.h"
+#include "script/engine_core.h"
 #include "library.h"
 
 namespace script::lib {

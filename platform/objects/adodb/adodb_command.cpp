@@ -5,7 +5,7 @@
 #include "adodb_recordset.h"
 #include "automation/conversions.h"
 #include "automation/error.h"
-#include "member_args.h"
+#include "script/member_args.h"
 
 namespace script {
 

@@ -1,7 +1,7 @@
 // MsgBox and InputBox: the runtime library's two dialogs. Both go to the host that runs the
 // script (a real message box under the user interface, standard error in the console runner),
 // which knows how to ask a person; the library only reads the arguments.
-#include "engine_core.h"
+#include "script/engine_core.h"
 #include "library.h"
 
 namespace script::lib {

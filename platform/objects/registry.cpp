@@ -1,14 +1,14 @@
 // The standard runtime: the library and the built-in objects registered in one table.
 #include "registry.h"
 
-#include "adodb_command.h"
-#include "adodb_connection.h"
-#include "adodb_recordset.h"
-#include "adodb_stream.h"
-#include "dictionary.h"
-#include "file_system.h"
-#include "library.h"
-#include "regexp.h"
+#include "objects/adodb/adodb_command.h"
+#include "objects/adodb/adodb_connection.h"
+#include "objects/adodb/adodb_recordset.h"
+#include "objects/adodb/adodb_stream.h"
+#include "objects/scripting/dictionary.h"
+#include "objects/scripting/file_system.h"
+#include "script/library/library.h"
+#include "objects/regexp/regexp.h"
 
 namespace script {
 

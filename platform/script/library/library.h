@@ -9,7 +9,7 @@
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "automation/object.h"
-#include "runtime.h"
+#include "script/runtime.h"
 
 namespace script {
 

@@ -7,7 +7,7 @@
 
 #include "automation/conversions.h"
 #include "automation/error.h"
-#include "member_args.h"
+#include "script/member_args.h"
 
 namespace script {
 
