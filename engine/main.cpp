@@ -7,7 +7,7 @@
 
 #include "demo_app.h"
 #include "layout_check.h"
-#include "scenario.h"
+#include "scenario/scenario.h"
 
 namespace {
 
