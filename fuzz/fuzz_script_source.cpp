@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "automation/error.h"
+#include "objects/registry.h"
 #include "script/engine.h"
 #include "script/library/library.h"
 #include "script/runtime.h"
-#include "objects/registry.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "objects/adodb/adodb_connection.h"
 #include "objects/adodb/adodb_recordset.h"
 #include "objects/adodb/adodb_stream.h"
+#include "objects/regexp/regexp.h"
 #include "objects/scripting/dictionary.h"
 #include "objects/scripting/file_system.h"
 #include "script/library/library.h"
-#include "objects/regexp/regexp.h"
 
 namespace script {
 

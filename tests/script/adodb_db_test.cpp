@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 
 #include "adodb_test_support.h"
-#include "objects_test_support.h"
 #include "objects/adodb/adodb_connection_string.h"
+#include "objects_test_support.h"
 
 using adodb_test::Database;
 using adodb_test::run;

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 
 #include "adodb_test_support.h"
-#include "objects_test_support.h"
 #include "objects/adodb/adodb_connection.h"
 #include "objects/adodb/adodb_connection_string.h"
+#include "objects_test_support.h"
 
 using adodb_test::Database;
 using adodb_test::run;

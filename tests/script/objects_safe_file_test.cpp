@@ -10,8 +10,8 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "objects_test_support.h"
 #include "objects/files/safe_file.h"
+#include "objects_test_support.h"
 
 using namespace objects_test;
 using script::writeFileSafely;

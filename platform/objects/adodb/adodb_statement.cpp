@@ -14,9 +14,10 @@ QString statementFor(const QString& source, int commandType) {
         case AdodbStatementSource::CmdTableDirect:
             return QStringLiteral("SELECT * FROM ") + source;
         default:
-            adodb::raise(adodb::err::BadArgument, QStringLiteral("ADODB.Command"),
-                         QStringLiteral("Only statements (1) and tables (2) can be run, not type %1.")
-                             .arg(commandType));
+            adodb::raise(
+                adodb::err::BadArgument, QStringLiteral("ADODB.Command"),
+                QStringLiteral("Only statements (1) and tables (2) can be run, not type %1.")
+                    .arg(commandType));
     }
 }
 

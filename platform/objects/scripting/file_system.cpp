@@ -17,8 +17,8 @@
 #include "automation/conversions.h"
 #include "automation/datetime.h"
 #include "automation/error.h"
-#include "script/member_args.h"
 #include "objects/files/safe_file.h"
+#include "script/member_args.h"
 #include "text_stream.h"
 
 namespace script {

@@ -10,8 +10,8 @@
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "automation/text_codec.h"
-#include "script/member_args.h"
 #include "objects/files/safe_file.h"
+#include "script/member_args.h"
 
 namespace script {
 

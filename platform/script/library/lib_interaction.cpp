@@ -1,8 +1,8 @@
 // MsgBox and InputBox: the runtime library's two dialogs. Both go to the host that runs the
 // script (a real message box under the user interface, standard error in the console runner),
 // which knows how to ask a person; the library only reads the arguments.
-#include "script/engine_core.h"
 #include "library.h"
+#include "script/engine_core.h"
 
 namespace script::lib {
 

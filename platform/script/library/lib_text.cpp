@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "automation/operations.h"
-#include "script/engine_core.h"
 #include "library.h"
+#include "script/engine_core.h"
 
 namespace script::lib {
 

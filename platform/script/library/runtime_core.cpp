@@ -8,8 +8,8 @@
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "automation/text_codec.h"
-#include "script/err_object.h"
 #include "library.h"
+#include "script/err_object.h"
 #include "script/runtime.h"
 
 namespace script {
