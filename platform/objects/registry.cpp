@@ -1,14 +1,16 @@
 // The standard runtime: the library and the built-in objects registered in one table.
 #include "registry.h"
 
-#include "objects/adodb/adodb_command.h"
-#include "objects/adodb/adodb_connection.h"
-#include "objects/adodb/adodb_recordset.h"
-#include "objects/adodb/adodb_stream.h"
 #include "objects/regexp/regexp.h"
 #include "objects/scripting/dictionary.h"
 #include "objects/scripting/file_system.h"
 #include "script/library/library.h"
+
+#ifdef YFL_OBJECTS_ON_DEMAND
+#include "objects/module_loader.h"
+#else
+#include "objects/adodb/adodb_objects.h"
+#endif
 
 namespace script {
 
@@ -30,22 +32,31 @@ constexpr Creatable kCreatables[] = {
     {u"Scripting.Dictionary", make<Dictionary>},
     {u"Scripting.FileSystemObject", make<FileSystemObject>},
     {u"VBScript.RegExp", make<RegExp>},
-    {u"ADODB.Stream", make<AdodbStream>},
-    {u"ADODB.Connection", make<AdodbConnection>},
-    {u"ADODB.Recordset", make<AdodbRecordset>},
-    {u"ADODB.Command", make<AdodbCommand>},
 };
+
+// The database objects come with the drivers they need; a host that starts often and seldom
+// opens a database (yscript) loads them as a module on the first CreateObject("ADODB.*").
+const LibraryFactory& adodbLibrary() {
+#ifdef YFL_OBJECTS_ON_DEMAND
+    static const LibraryFactory library = onDemandLibrary(QStringLiteral("yfl-adodb"));
+#else
+    static const LibraryFactory library = createAdodbObject;
+#endif
+    return library;
+}
 
 }  // namespace
 
 void registerBuiltinObjects(Runtime& runtime) {
     for (const Creatable& c : kCreatables) runtime.addCreatable(c.progId.toString(), c.factory);
+    runtime.addCreatableLibrary(QStringLiteral("ADODB"), adodbLibrary());
     runtime.addClass(QStringLiteral("RegExp"), make<RegExp>);
 }
 
 ObjectRef createRuntimeObject(QStringView progId) {
     for (const Creatable& c : kCreatables)
         if (progId.compare(c.progId, Qt::CaseInsensitive) == 0) return c.factory();
+    if (progId.startsWith(u"ADODB.", Qt::CaseInsensitive)) return adodbLibrary()(progId);
     return nullptr;
 }
 

@@ -35,6 +35,10 @@ void Runtime::addCreatable(const QString& progId, ObjectFactory factory) {
     creatable_.insert(progId.toLower(), std::move(factory));
 }
 
+void Runtime::addCreatableLibrary(const QString& library, LibraryFactory factory) {
+    libraries_.insert(library.toLower(), std::move(factory));
+}
+
 void Runtime::addClass(const QString& name, ObjectFactory factory) {
     classes_.insert(name.toLower(), std::move(factory));
 }
@@ -47,7 +51,12 @@ const Builtin* Runtime::find(QStringView name) const {
 automation::ObjectRef Runtime::create(QStringView progId) const {
     auto it = creatable_.constFind(progId.toString().toLower());
     automation::ObjectRef o;
-    if (it != creatable_.constEnd()) o = it.value()();
+    if (it != creatable_.constEnd()) {
+        o = it.value()();
+    } else if (const qsizetype dot = progId.indexOf(u'.'); dot > 0) {
+        auto lib = libraries_.constFind(progId.left(dot).toString().toLower());
+        if (lib != libraries_.constEnd()) o = lib.value()(progId);
+    }
     if (!o)
         throw automation::Error(
             automation::errc::CannotCreateObject,

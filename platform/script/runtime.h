@@ -56,6 +56,8 @@ private:
 
 using NativeFunction = std::function<automation::Variant(CallContext&, automation::Args)>;
 using ObjectFactory = std::function<automation::ObjectRef()>;
+// Makes the objects of a whole library of classes by ProgID; nullptr for a class it lacks.
+using LibraryFactory = std::function<automation::ObjectRef(QStringView progId)>;
 
 struct Builtin {
     QString name;
@@ -86,6 +88,10 @@ public:
     void addConstant(const QString& name, automation::Variant value);
     // CreateObject("progId"); ProgIDs are compared without regard to letter case.
     void addCreatable(const QString& progId, ObjectFactory factory);
+    // CreateObject("library.class") for every ProgID whose library part (before the first
+    // ".") is `library` and that has no factory of its own, so that a library loaded only
+    // when first used needs no list of its classes here.
+    void addCreatableLibrary(const QString& library, LibraryFactory factory);
     // New name (for classes that are part of the language, such as RegExp).
     void addClass(const QString& name, ObjectFactory factory);
 
@@ -100,6 +106,7 @@ private:
 
     QHash<QString, std::shared_ptr<Builtin>> builtins_;
     QHash<QString, ObjectFactory> creatable_;
+    QHash<QString, LibraryFactory> libraries_;
     QHash<QString, ObjectFactory> classes_;
 };
 

@@ -120,6 +120,48 @@ TEST_F(YScript, ClassTerminateRunsAtTheEnd) {
     EXPECT_EQ(run({f}).out, "end of script\nterminated\n");
 }
 
+// The database objects and the layout model come with libraries of their own (the SQLite and
+// XML libraries), loaded when a script first creates one of their classes.
+TEST_F(YScript, DatabaseAndLayoutClassesLoadTheirLibrariesOnFirstUse) {
+    QString f = write("lazy.vbs",
+                      "Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
+                      "Function Loaded(lib)\n"
+                      "  Loaded = InStr(fso.OpenTextFile(\"/proc/self/maps\").ReadAll, lib) > 0\n"
+                      "End Function\n"
+                      "WScript.Echo Loaded(\"libsqlite3\"), Loaded(\"libxml2\")\n"
+                      "Set c = CreateObject(\"adodb.connection\")\n"
+                      "c.Open \"Provider=SQLite;Data Source=\" & WScript.Arguments(0)\n"
+                      "c.Execute \"create table t(a)\"\n"
+                      "c.Execute \"insert into t values (42)\"\n"
+                      "WScript.Echo c.Execute(\"select a from t\").Fields(0).Value\n"
+                      "WScript.Echo Loaded(\"libsqlite3\"), Loaded(\"libxml2\")\n"
+                      "Set p = CreateObject(\"YFLParser.yParser\")\n"
+                      "p.LoadLayout WScript.Arguments(1)\n"
+                      "WScript.Echo p.Controls.Count > 0, Loaded(\"libxml2\")\n"
+                      "On Error Resume Next\n"
+                      "Set x = CreateObject(\"ADODB.NoSuchClass\")\n"
+                      "WScript.Echo Err.Number\n");
+    Result r = run(
+        {f, dir.filePath("lazy.db"), QStringLiteral(YFL_SOURCE_DIR "/examples/qorda/demo.xml")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "False False\n42\nTrue False\nTrue True\n429\n");
+}
+
+TEST_F(YScript, AMissingLibraryIsNamedInTheError) {
+    // A copy of the program without its libraries beside it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
+    const QString lone = dir.filePath("bin/yscript");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(YFL_BIN_DIR "/yscript"), lone));
+    QString f = write("db.vbs", "Set c = CreateObject(\"ADODB.Connection\")\n");
+    QProcess p;
+    p.start(lone, {f});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+              f + "(1, 1) error 429: ActiveX component can't create object: the library "
+                  "'yfl-adodb' could not be loaded (not found beside the program)\n");
+}
+
 }  // namespace
 
 TEST_F(YScript, CreatesTheLayoutModelAndListsTheDemoControls) {

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "automation/text_codec.h"
-#include "model/registry.h"
-#include "script/runtime.h"
+#include "objects/module_loader.h"
 #include "script/engine.h"
+#include "script/runtime.h"
 #include "script/script_error.h"
 #include "wscript.h"
 
@@ -55,10 +55,10 @@ void report(const QString& file, int line, int column, int number, const QString
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Scripts may create the layout model's classes ("YFLParser.yParser", ...).
-    yflparser::registerClasses([](const QString& progId, yflparser::ClassFactory factory) {
-        script::Runtime::standard().addCreatable(progId, std::move(factory));
-    });
+    // Scripts may create the layout model's classes ("YFLParser.yParser", ...), which come
+    // with the XML library: loaded when a script first asks for one.
+    script::Runtime::standard().addCreatableLibrary(
+        QStringLiteral("YFLParser"), script::onDemandLibrary(QStringLiteral("yfl-model")));
     int timeout = -1;
     int i = 1;
     for (; i < argc; ++i) {
