@@ -32,8 +32,12 @@ ObjectRef createRuntimeObject(QStringView progId) {
 }
 
 ObjectRef newBuiltinObject(QStringView className) {
-    if (className.compare(u"RegExp", Qt::CaseInsensitive) == 0) return std::make_shared<RegExp>();
+    if (isBuiltinClass(className)) return std::make_shared<RegExp>();
     return nullptr;
+}
+
+bool isBuiltinClass(QStringView className) {
+    return className.compare(u"RegExp", Qt::CaseInsensitive) == 0;
 }
 
 namespace rt {

@@ -18,6 +18,8 @@ automation::ObjectRef createRuntimeObject(QStringView progId);
 // A new object for a class name used with New that is not a script class ("RegExp");
 // nullptr when there is none.
 automation::ObjectRef newBuiltinObject(QStringView className);
+// Whether `New className` makes one of the language's own objects (RegExp).
+bool isBuiltinClass(QStringView className);
 
 namespace rt {
 
