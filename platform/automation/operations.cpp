@@ -211,10 +211,11 @@ VarType arithResultType(VarType l, VarType r, Arith op) {
     // Empty takes the other operand's subtype.
     if (l == VarType::Empty) return r;
     if (r == VarType::Empty) return l;
-    // A Single cannot hold every Long exactly.
-    if ((l == VarType::Single && r == VarType::Long) ||
-        (l == VarType::Long && r == VarType::Single))
-        return VarType::Double;
+    // A Single cannot hold every Long exactly; the product of a Single and a Currency is a
+    // Double (their sum a Currency).
+    auto pair = [&](VarType x, VarType y) { return (l == x && r == y) || (l == y && r == x); };
+    if (pair(VarType::Single, VarType::Long)) return VarType::Double;
+    if (op == Arith::Mul && pair(VarType::Single, VarType::Currency)) return VarType::Double;
     return precision(l, op) >= precision(r, op) ? l : r;
 }
 
@@ -422,7 +423,11 @@ Variant logic(const Variant& a, const Variant& b, Logic op) {
     if (!l->isNull()) x = logicalOperand(*l);
     if (!r->isNull()) y = logicalOperand(*r);
     if (!x || !y) return logicWithNull(op, x ? &*x : nullptr, y ? &*y : nullptr);
-    return wholeResult(applyLogic(op, x->value, y->value), wholeResultType(x->type, y->type, true));
+    // Empty And Empty answers a Long (Or and the others an Integer).
+    const VarType t = op == Logic::And && l->isEmpty() && r->isEmpty()
+                          ? VarType::Long
+                          : wholeResultType(x->type, y->type, true);
+    return wholeResult(applyLogic(op, x->value, y->value), t);
 }
 
 // ---- Comparison ------------------------------------------------------------------------
@@ -512,13 +517,16 @@ Variant opDiv(const Variant& a, const Variant& b) {
     // zero.
     if (y == 0) fail(x == 0 ? errc::Overflow : errc::DivisionByZero);
     const double v = x / y;
-    // Singles stay Singles with each other and with the small integer subtypes.
+    // Singles stay Singles with each other and with the small integer subtypes, and Empty and
+    // Boolean alone divide into a Single (Empty / True).
     auto small = [](VarType t) {
         return t == VarType::Single || t == VarType::Byte || t == VarType::Integer ||
                t == VarType::Boolean || t == VarType::Empty;
     };
+    auto emptyOrBoolean = [](VarType t) { return t == VarType::Empty || t == VarType::Boolean; };
     if ((tl == VarType::Single || tr == VarType::Single) && small(tl) && small(tr))
         return singleResult(v);
+    if (emptyOrBoolean(tl) && emptyOrBoolean(tr)) return singleResult(v);
     return doubleResult(v);
 }
 

@@ -43,6 +43,7 @@ enum class Op : uint8_t {
     Index,         // +word varref, a = argc: variable(args)
     StoreIndex,    // +word varref, a = argc | mode << 16: variable(args) = value
     StoreIndexWB,  // +word varref, a = argc: as StoreIndex, only when the variable holds an array
+    StorePath,     // +word varref, +word argc per level; a = levels | mode << 16: v(i)(j) = x
     CallName,      // sites[a]: a global name called with arguments
     CallMember,    // sites[a]: object.member(args)
     CallMe,        // sites[a]: a member of the procedure's own class
@@ -62,7 +63,7 @@ enum class Op : uint8_t {
     Mod,
     Pow,
     Concat,
-    Eq,
+    Eq,  // a: 0, or the operand converted to a constant's type (1 left, 2 right) | type << 2
     Ne,
     Lt,
     Le,
@@ -94,7 +95,7 @@ enum class Op : uint8_t {
     ForEachNext,  // +word varref, +word loop start; a = iterator slot
     OnError,      // a = 1: resume next, 0: off
     DimArray,     // +word varref, a = dimensions: pops the upper bounds, makes a fixed array
-    ReDim,        // +word varref, a = dimensions | preserve << 16
+    ReDim,        // +word varref, a = dimensions | preserve << 16 | declares << 17
     Erase,        // +word varref
     Append,       // +word varref: pop, append its text to the variable (v = v & x)
     Clear,        // slot a = Empty (drops what a compiler temporary held)
@@ -179,13 +180,14 @@ struct Implicit {
     int slot;
 };
 
-// One statement: where its code starts and ends (On Error Resume Next continues at its end)
-// and where it stands in the text.
+// One statement: where its code starts and ends (On Error Resume Next continues at its end,
+// or at `resume`) and where it stands in the text.
 struct StmtInfo {
     uint32_t start;
     uint32_t end;
     int line;
     int column;
+    uint32_t resume = 0;  // where On Error Resume Next goes on when not at `end` (0: at end)
 };
 
 enum class ProtoKind : uint8_t { Main, Sub, Function, PropertyGet, PropertyLet, PropertySet, Eval };

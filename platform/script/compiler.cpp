@@ -130,7 +130,7 @@ public:
         if (main.topLevel) {
             declareGlobalConstants(chunk.body, out, defined);
             forEachDeclaration(chunk.body, [&](const Stmt& s) {
-                if (s.kind == StmtKind::Dim)
+                if (s.kind == StmtKind::Dim || s.kind == StmtKind::ReDim)
                     for (const auto& v : s.vars) chunkVariables_.insert(g_.intern(v.name));
             });
         }
@@ -139,9 +139,17 @@ public:
             define(id, s->cls->pos, s->cls->name);
             out.classes.emplace_back(g_.cell(id, s->cls->name), compileClass(*s->cls));
         }
+        // Of two procedures with one name, the later one is the procedure.
+        QHash<int, size_t> procedureAt;
         for (const Stmt* s : procs) {
             int id = g_.intern(s->proc->name);
+            auto earlier = procedureAt.constFind(id);
+            if (earlier != procedureAt.constEnd()) {
+                out.procedures[*earlier].second = compileProc(*s->proc, nullptr);
+                continue;
+            }
             define(id, s->proc->pos, s->proc->name);
+            procedureAt.insert(id, out.procedures.size());
             out.procedures.emplace_back(g_.cell(id, s->proc->name), compileProc(*s->proc, nullptr));
         }
 
@@ -150,7 +158,6 @@ public:
             declareGlobals(chunk.body, out, defined);
         } else {
             declareLocals(chunk.body);
-            emitArrayPrologue(chunk.body);
         }
         block(chunk.body);
         put(Op::Ret);
@@ -318,23 +325,45 @@ private:
 
     // ---- Declarations ------------------------------------------------------------------
 
+    // Procedures and classes, also those written inside a block of the top-level code: they
+    // are global all the same.
     void collectDefinitions(const Block& b, std::vector<const Stmt*>& procs,
                             std::vector<const Stmt*>& classes) {
         for (const auto& s : b) {
-            if (s->kind == StmtKind::Proc)
-                procs.push_back(s.get());
-            else if (s->kind == StmtKind::Class)
-                classes.push_back(s.get());
+            switch (s->kind) {
+                case StmtKind::Proc:
+                    procs.push_back(s.get());
+                    break;
+                case StmtKind::Class:
+                    classes.push_back(s.get());
+                    break;
+                case StmtKind::If:
+                    for (const auto& arm : s->arms) collectDefinitions(arm.body, procs, classes);
+                    break;
+                case StmtKind::Select:
+                    for (const auto& c : s->cases) collectDefinitions(c.body, procs, classes);
+                    break;
+                case StmtKind::For:
+                case StmtKind::ForEach:
+                case StmtKind::Do:
+                case StmtKind::With:
+                    collectDefinitions(s->body, procs, classes);
+                    break;
+                default:
+                    break;
+            }
         }
     }
 
-    // Walks nested blocks (not procedures) for the declarations they hold.
+    // Walks nested blocks (not procedures) for the declarations they hold: Dim, Const and
+    // ReDim.
     template <class F>
     void forEachDeclaration(const Block& b, F&& f) {
         for (const auto& s : b) {
             switch (s->kind) {
                 case StmtKind::Dim:
                 case StmtKind::Const:
+                case StmtKind::ReDim:
                     f(*s);
                     break;
                 case StmtKind::If:
@@ -401,20 +430,26 @@ private:
 
     void declareGlobals(const Block& body, CompiledChunk& out, QSet<int>& defined) {
         forEachDeclaration(body, [&](const Stmt& s) {
-            if (s.kind == StmtKind::Dim) {
-                for (const auto& v : s.vars) {
-                    int id = g_.intern(v.name);
-                    if (defined.contains(id)) fail(serr::NameRedefined, v.pos, v.name);
-                    defined.insert(id);
-                    GlobalCell* c = g_.cell(id, v.name);
-                    out.variables.push_back(c);
-                    if (v.isArray) {
-                        auto dims = constantDims(v);
-                        for (int32_t d : dims) put(Op::PushK, constant(Variant(d)), 1);
-                        put(Op::DimArray, static_cast<uint32_t>(dims.size()), -int(dims.size()));
-                        word(makeVarRef(VarKind::Global, cellIndex(c)));
-                    }
-                }
+            if (s.kind != StmtKind::Dim) return;
+            for (const auto& v : s.vars) {
+                int id = g_.intern(v.name);
+                if (defined.contains(id)) fail(serr::NameRedefined, v.pos, v.name);
+                defined.insert(id);
+                out.variables.push_back(g_.cell(id, v.name));
+            }
+        });
+        // ReDim declares the names it sizes that nothing else declares (Option Explicit
+        // accepts them).
+        forEachDeclaration(body, [&](const Stmt& s) {
+            if (s.kind != StmtKind::ReDim) return;
+            for (const auto& v : s.vars) {
+                int id = g_.intern(v.name);
+                if (defined.contains(id)) continue;
+                GlobalCell* c = g_.findCell(id);
+                if (c && c->kind != CellKind::None && c->kind != CellKind::Variable) continue;
+                defined.insert(id);
+                chunkVariables_.insert(id);
+                out.variables.push_back(g_.cell(id, v.name));
             }
         });
     }
@@ -430,7 +465,21 @@ private:
                     l.slot = newSlot(g_.lowerName(id));
                     fn_->locals.insert(id, l);
                 }
-            } else {
+            } else if (s.kind == StmtKind::ReDim && explicit_) {
+                // Under Option Explicit a ReDim of a name that is no global variable declares
+                // a local.
+                for (const auto& v : s.vars) {
+                    int id = g_.intern(v.name);
+                    if (fn_->locals.contains(id) || id == fn_->selfNameId ||
+                        chunkVariables_.contains(id) || (fn_->cls && fn_->cls->find(id) >= 0))
+                        continue;
+                    if (const GlobalCell* c = g_.findCell(id); c && c->kind != CellKind::None)
+                        continue;
+                    LocalVar l;
+                    l.slot = newSlot(g_.lowerName(id));
+                    fn_->locals.insert(id, l);
+                }
+            } else if (s.kind == StmtKind::Const) {
                 for (const auto& k : s.consts) {
                     int id = g_.intern(k.name);
                     if (fn_->locals.contains(id)) fail(serr::NameRedefined, k.pos, k.name);
@@ -445,18 +494,18 @@ private:
         });
     }
 
-    // Arrays declared with Dim exist from the start of their procedure.
-    void emitArrayPrologue(const Block& body) {
-        forEachDeclaration(body, [&](const Stmt& s) {
-            if (s.kind != StmtKind::Dim) return;
-            for (const auto& v : s.vars) {
-                if (!v.isArray) continue;
-                auto dims = constantDims(v);
-                for (int32_t d : dims) put(Op::PushK, constant(Variant(d)), 1);
-                put(Op::DimArray, static_cast<uint32_t>(dims.size()), -int(dims.size()));
-                word(makeVarRef(VarKind::Local, fn_->locals[g_.intern(v.name)].slot));
-            }
-        });
+    // An array declared with Dim comes into being where its Dim stands (before it the name is
+    // Empty); its bounds are checked when the text is compiled.
+    void dimArrays(const Stmt& s) {
+        for (const auto& v : s.vars) {
+            if (!v.isArray) continue;
+            auto dims = constantDims(v);
+            beginStatement(v.pos);
+            for (int32_t d : dims) put(Op::PushK, constant(Variant(d)), 1);
+            put(Op::DimArray, static_cast<uint32_t>(dims.size()), -int(dims.size()));
+            word(variableFor(v.name, v.pos, serr::NameRedefined));
+            endStatement();
+        }
     }
 
     // ---- Constant folding --------------------------------------------------------------
@@ -582,7 +631,6 @@ private:
             p.resultSlot = newSlot(g_.lowerName(p.nameId));
         }
         declareLocals(d.body);
-        emitArrayPrologue(d.body);
         block(d.body);
         size_t end = here();
         for (size_t j : f.exitJumps) patch(j, static_cast<uint32_t>(end));
@@ -856,6 +904,7 @@ private:
                 endStatement();
                 return;
             case StmtKind::Dim:
+                return dimArrays(s);
             case StmtKind::Const:
             case StmtKind::Option:
             case StmtKind::Nop:
@@ -901,7 +950,10 @@ private:
             VarRef ref = variableFor(v.name, v.pos, serr::NameRedefined);
             for (const auto& d : v.dims) expr(*d);
             int n = static_cast<int>(v.dims.size());
-            put(Op::ReDim, uint32_t(n) | (s.preserve ? 1u << 16 : 0u), -n);
+            // A name bound at run time is declared by the ReDim, Option Explicit or not.
+            bool declares = varKind(ref) == VarKind::Implicit;
+            put(Op::ReDim, uint32_t(n) | (s.preserve ? 1u << 16 : 0u) | (declares ? 1u << 17 : 0u),
+                -n);
             word(ref);
         }
         endStatement();
@@ -938,12 +990,16 @@ private:
         for (size_t j : ends) patchHere(j);
     }
 
+    // Under On Error Resume Next a selector that fails runs no case, and a failing Case value
+    // runs the body of its case.
     void selectStatement(const Stmt& s) {
         beginStatement(s.pos);
         int sel = newSlot(QString());
         expr(*s.value);
         put(Op::SetLRaw, sel, -1);
         endStatement();
+        size_t selector = fn_->proto->stmts.size() - 1;
+        auto selectorConstant = fold(*s.value);
         std::vector<size_t> ends;
         for (const CaseArm& c : s.cases) {
             if (c.isElse) {
@@ -955,19 +1011,49 @@ private:
             for (const auto& v : c.values) {
                 put(Op::GetL, sel, 1);
                 expr(*v);
-                put(Op::Eq, 0, -1);
+                put(Op::Eq, literalRule(selectorConstant, fold(*v)), -1);
                 matches.push_back(jump(Op::JmpTrue, -1));
             }
-            endStatement();
             size_t next = jump(Op::Jmp, 0);
+            endStatement();
             for (size_t m : matches) patchHere(m);
             block(c.body);
             ends.push_back(jump(Op::Jmp, 0));
             patchHere(next);
         }
         for (size_t j : ends) patchHere(j);
+        fn_->proto->stmts[selector].resume = static_cast<uint32_t>(here());
         put(Op::PushEmpty, 0, 1);
         put(Op::SetLRaw, sel, -1);
+    }
+
+    // A comparison with a literal or a constant is made in the constant's type: the other
+    // operand, text beside a number, a Boolean or a date, or a number, Boolean or date beside a
+    // text, is converted to it first. Of two constants the one that is not a text decides.
+    // The operand of a comparison instruction: 0 for the rules between variants, else the side
+    // to convert (1 left, 2 right) and the constant's subtype above it.
+    static uint32_t literalRule(const std::optional<Variant>& left,
+                                const std::optional<Variant>& right) {
+        auto decides = [](const std::optional<Variant>& k) {
+            if (!k) return false;
+            switch (k->type()) {
+                case VarType::String:
+                case VarType::Boolean:
+                case VarType::Date:
+                    return true;
+                default:
+                    return k->isNumber();
+            }
+        };
+        bool l = decides(left), r = decides(right);
+        if (l && r) {
+            if (left->isString() == right->isString()) return 0;
+            l = !left->isString();
+            r = !l;
+        }
+        if (r) return 1 | uint32_t(right->type()) << 2;
+        if (l) return 2 | uint32_t(left->type()) << 2;
+        return 0;
     }
 
     void forStatement(const Stmt& s) {
@@ -1110,6 +1196,7 @@ private:
                 return;
             }
             case ExprKind::Call: {
+                if (elementPath(t, *s.value, mode)) return;
                 const Expr& callee = *t.a;
                 int argc = static_cast<int>(t.args.size());
                 CallKind kind = mode == StoreMode::Set ? CallKind::Set : CallKind::Let;
@@ -1151,6 +1238,68 @@ private:
         }
     }
 
+    // a(i)(j)... = value with `a` a variable: the element of the array held in an element is
+    // changed where it is, at any depth and with any number of subscripts on each level.
+    bool elementPath(const Expr& target, const Expr& value, StoreMode mode) {
+        std::vector<const Expr*> levels;
+        const Expr* root = &target;
+        for (; root->kind == ExprKind::Call; root = root->a.get()) {
+            if (root->args.empty() || hasMissing(root->args)) return false;
+            levels.insert(levels.begin(), root);
+        }
+        if (levels.size() < 2) return false;
+        VarRef var = kNoVar;
+        if (auto field = ownField(*root)) {
+            var = makeVarRef(VarKind::Field, *field);
+        } else if (root->kind == ExprKind::Name) {
+            Resolved r = resolve(root->name);
+            if (!isVariable(r) || r.kind == Resolved::Result) return false;
+            // A name bound at run time may turn out to be a procedure or an object; only a
+            // name that is, or may become, a variable is taken.
+            if ((r.kind == Resolved::Global || r.kind == Resolved::Implicit) &&
+                r.cell->kind != CellKind::Variable &&
+                (r.cell->kind != CellKind::None || r.cell->builtin))
+                return false;
+            var = varRefOf(r);
+        } else {
+            return false;
+        }
+        int total = 0;
+        for (const Expr* level : levels) {
+            for (const auto& a : level->args) expr(*a);
+            total += static_cast<int>(level->args.size());
+        }
+        expr(value);
+        put(Op::StorePath, uint32_t(levels.size()) | (uint32_t(mode) << 16), -(total + 1));
+        word(var);
+        for (const Expr* level : levels) word(static_cast<uint32_t>(level->args.size()));
+        return true;
+    }
+
+    // "x()" with x a variable: an object in it gives its default member's value, an array
+    // itself. Names that may be procedures are left to the call.
+    bool emptyParens(const Expr& name) {
+        Resolved r = resolve(name.name);
+        switch (r.kind) {
+            case Resolved::Local:
+            case Resolved::Ref:
+            case Resolved::Field:
+            case Resolved::Outer:
+            case Resolved::OuterRef:
+                break;
+            case Resolved::Global:
+            case Resolved::Implicit:
+                if (r.cell->kind != CellKind::Variable && !chunkVariables_.contains(r.cell->nameId))
+                    return false;
+                break;
+            default:
+                return false;
+        }
+        put(Op::Index, 0, 1);
+        word(varRefOf(r));
+        return true;
+    }
+
     // Me.x where x is a variable of the own class: the field itself.
     std::optional<int> ownField(const Expr& member) {
         if (member.kind != ExprKind::Member || member.a->kind != ExprKind::Me || !fn_->cls)
@@ -1169,9 +1318,14 @@ private:
 
     // callee(args), leaving the result on the stack. `valueWithoutArgs`: a name without
     // arguments in an expression is read, not called.
-    void call(const Expr& callee, const std::vector<ExprPtr>& args, CallKind kind,
+    void call(const Expr& calleeAsWritten, const std::vector<ExprPtr>& args, CallKind kind,
               bool valueWithoutArgs) {
         int argc = static_cast<int>(args.size());
+        // "(f)(2)" and "Call ((f)) (x)": parentheses around the callee change nothing.
+        const Expr* inner = &calleeAsWritten;
+        if (argc > 0)
+            while (inner->kind == ExprKind::Paren) inner = inner->a.get();
+        const Expr& callee = *inner;
         switch (callee.kind) {
             case ExprKind::Name: {
                 Resolved r = resolve(callee.name);
@@ -1440,6 +1594,20 @@ private:
         }
     }
 
+    static bool isComparison(ast::Op op) {
+        switch (op) {
+            case ast::Op::Eq:
+            case ast::Op::Ne:
+            case ast::Op::Lt:
+            case ast::Op::Le:
+            case ast::Op::Gt:
+            case ast::Op::Ge:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     static Op immediateOp(ast::Op op) {
         switch (op) {
             case ast::Op::Add:
@@ -1488,6 +1656,7 @@ private:
                 call(e, {}, CallKind::Get, true);
                 return;
             case ExprKind::Call:
+                if (e.args.empty() && e.a->kind == ExprKind::Name && emptyParens(*e.a)) return;
                 call(*e.a, e.args, CallKind::Get, true);
                 return;
             case ExprKind::Paren:
@@ -1511,6 +1680,18 @@ private:
                 return;
             case ExprKind::Binary: {
                 expr(*e.a);
+                if (isComparison(e.op)) {
+                    uint32_t rule = literalRule(fold(*e.a), fold(*e.b));
+                    if (rule != 0 && (rule & 3) == 1 && e.b->kind == ExprKind::Literal &&
+                        e.b->value.type() == VarType::Integer) {
+                        // The immediate forms convert their left operand to a number anyway.
+                        put(immediateOp(e.op), static_cast<uint16_t>(e.b->value.integerValue()), 0);
+                        return;
+                    }
+                    expr(*e.b);
+                    put(binaryOp(e.op), rule, -1);
+                    return;
+                }
                 Op withLiteral = immediateOp(e.op);
                 if (withLiteral != Op::Nop && e.b->kind == ExprKind::Literal &&
                     e.b->value.type() == VarType::Integer) {

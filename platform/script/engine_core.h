@@ -127,6 +127,8 @@ private:
     void storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, automation::Variant value,
                      StoreMode mode, automation::Variant* scratch);
     void storeIndexVar(Frame& f, VarRef r, automation::Variant* args, int argc, StoreMode mode);
+    void storeElementPath(Frame& f, VarRef r, automation::Variant* args, const uint32_t* counts,
+                          int levels, StoreMode mode);
     void storeIndexed(Frame* f, automation::Variant& target, automation::Variant* args, int argc,
                       StoreMode mode);
     bool findMemberSource(GlobalCell& c);
@@ -138,6 +140,7 @@ private:
     automation::Variant defaultValue(const automation::Variant& v);
     bool truth(const automation::Variant& v);
     void slowBinary(Op op, automation::Variant* a, automation::Variant* b);
+    void slowCompare(Op op, automation::Variant* a, automation::Variant* b, uint32_t rule);
     automation::Variant binaryGeneral(Op op, const automation::Variant& a,
                                       const automation::Variant& b);
     void slowUnary(Op op, automation::Variant* a);

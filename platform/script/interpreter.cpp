@@ -165,6 +165,43 @@ void EngineCore::slowBinary(Op op, Variant* a, Variant* b) {
     destroy(b);
 }
 
+namespace {
+
+// The other operand of a comparison with a constant, in the constant's type: text beside a
+// number, Boolean or date is read as one (error 13 when it is none), anything else beside a text
+// becomes text. Empty and Null keep the rules between variants.
+void convertForConstant(Variant& v, VarType constant) {
+    if (v.isNull() || v.isEmpty()) return;
+    if (constant == VarType::String) {
+        if (!v.isString()) v = Variant(automation::toText(v));
+        return;
+    }
+    if (!v.isString()) return;
+    switch (constant) {
+        case VarType::Boolean:
+            v = Variant(automation::toBool(v));
+            return;
+        case VarType::Date:
+            v = Variant::date(automation::toDate(v));
+            return;
+        default:
+            v = Variant(automation::toDouble(v));
+            return;
+    }
+}
+
+}  // namespace
+
+// A comparison whose operand `rule` names (see Op::Eq) is converted to a constant's type.
+void EngineCore::slowCompare(Op op, Variant* a, Variant* b, uint32_t rule) {
+    Variant x = a->isObject() ? defaultValue(*a) : *a;
+    Variant y = b->isObject() ? defaultValue(*b) : *b;
+    convertForConstant((rule & 3) == 1 ? x : y, VarType(rule >> 2));
+    Variant r = binaryGeneral(op, x, y);
+    *a = std::move(r);
+    destroy(b);
+}
+
 void EngineCore::slowUnary(Op op, Variant* a) {
     Variant x = a->isObject() ? defaultValue(*a) : *a;
     *a = op == Op::Neg ? automation::opNeg(x) : automation::opNot(x);
@@ -484,6 +521,63 @@ void EngineCore::storeIndexVar(Frame& f, VarRef r, Variant* args, int argc, Stor
     }
     RangeGuard g{args, argc + 1};
     fail(errc::TypeMismatch, c ? c->name : QString());
+}
+
+// variable(i)(j)...(k) = value, with the subscripts of every level and then the value in args;
+// consumes them. An array met on the way is changed in place; an object gives its default
+// member's value, and the path goes on in that value.
+void EngineCore::storeElementPath(Frame& f, VarRef r, Variant* args, const uint32_t* counts,
+                                  int levels, StoreMode mode) {
+    int total = 0;
+    for (int i = 0; i < levels; ++i) total += int(counts[i]);
+    std::vector<Variant> vals;
+    vals.reserve(total + 1);
+    for (int i = 0; i <= total; ++i) vals.push_back(take(args + i));
+    // Script code may run while the value and the subscripts become plain values; none runs
+    // while the path is walked, so the element pointers stay valid.
+    Variant& value = vals[total];
+    if (mode == StoreMode::Let)
+        letValue(value);
+    else if (mode == StoreMode::Set)
+        requireObject(value);
+    for (int i = 0; i < total; ++i)
+        if (vals[i].isObject()) vals[i] = defaultValue(vals[i]);
+    Variant held;
+    Variant* cur = varPtr(f, r, false);
+    if (!cur) {
+        loadVar(f, r, args);
+        held = take(args);
+        cur = &held;
+    }
+    int at = 0;
+    for (int level = 0; level < levels; ++level) {
+        int n = int(counts[level]);
+        bool last = level + 1 == levels;
+        if (cur->isArray()) {
+            Indices idx;
+            indicesOf(&vals[at], n, idx);
+            Variant& element = cur->mutableArray().at(idx.data, n);
+            if (last) {
+                element = std::move(value);
+                return;
+            }
+            cur = &element;
+        } else if (cur->isObject()) {
+            Variant object = *cur;  // script code runs from here: no pointer into arrays is kept
+            for (int k = 0; k < n; ++k) setRaw(args + k, std::move(vals[at + k]));
+            if (last) {
+                setRaw(args + n, std::move(value));
+                storeIndexed(&f, object, args, n, mode);
+                return;
+            }
+            indexValue(&f, object, args, n, CallKind::Get, nullptr);
+            held = take(args);
+            cur = &held;
+        } else {
+            fail(errc::TypeMismatch);
+        }
+        at += n;
+    }
 }
 
 // target(args) = value, with the value in args[argc]; consumes args and value.
@@ -1027,6 +1121,18 @@ void EngineCore::execute(Frame& f) {
                         storeIndexVar(f, r, args, argc, StoreMode(a >> 16));
                         break;
                     }
+                    case Op::StorePath: {
+                        VarRef r = code[pc];
+                        int levels = int(a & 0xFFFF);
+                        const uint32_t* counts = code + pc + 1;
+                        pc += 1 + levels;
+                        int total = 0;
+                        for (int i = 0; i < levels; ++i) total += int(counts[i]);
+                        Variant* args = sp - total - 1;
+                        sp = args;
+                        storeElementPath(f, r, args, counts, levels, StoreMode(a >> 16));
+                        break;
+                    }
                     case Op::CallName: {
                         const CallSite& s = p.sites[a];
                         Variant* args = sp - s.argc;
@@ -1079,7 +1185,8 @@ void EngineCore::execute(Frame& f) {
                     }
                     case Op::New: {
                         GlobalCell& c = *p.cells[a];
-                        if (c.kind == CellKind::Class) {
+                        // The language's own classes come before a script class of that name.
+                        if (c.kind == CellKind::Class && !runtime_.hasClass(c.name)) {
                             std::shared_ptr<ScriptClass> cls = c.cls;
                             Variant v = newInstance(f, cls);
                             setRaw(sp++, std::move(v));
@@ -1235,6 +1342,8 @@ void EngineCore::execute(Frame& f) {
                             destroy(y);
                             destroy(x);
                             new (x) Variant(r);
+                        } else if (a != 0) {
+                            slowCompare(opOf(w), x, y, a);
                         } else {
                             slowBinary(opOf(w), x, y);
                         }
@@ -1285,10 +1394,12 @@ void EngineCore::execute(Frame& f) {
                             double v = x->doubleValue();
                             c = v < k ? -1 : v > k ? 1 : 0;
                         } else {
+                            // The literal decides: text on the left is read as a number.
                             Variant imm(static_cast<int16_t>(k));
                             static constexpr Op general[] = {Op::Eq, Op::Ne, Op::Lt,
                                                              Op::Le, Op::Gt, Op::Ge};
-                            slowBinary(general[int(opOf(w)) - int(Op::EqI)], x, &imm);
+                            slowCompare(general[int(opOf(w)) - int(Op::EqI)], x, &imm,
+                                        1 | uint32_t(VarType::Integer) << 2);
                             break;
                         }
                         bool r;
@@ -1433,6 +1544,10 @@ void EngineCore::execute(Frame& f) {
                             setRaw(sp, std::move(item));
                             storeVar(f, r, sp, StoreMode::Raw);
                             pc = loop;
+                        } else if (it->overCollection()) {
+                            // A collection's enumerator leaves the variable Empty at the end.
+                            new (sp) Variant();
+                            storeVar(f, r, sp, StoreMode::Raw);
                         }
                         break;
                     }
@@ -1444,6 +1559,13 @@ void EngineCore::execute(Frame& f) {
                         VarRef r = code[pc++];
                         int n = int(a);
                         Variant* bounds = sp - n;
+                        // A Dim run again (in a loop) keeps the array it made.
+                        Variant* existing = varPtr(f, r, false);
+                        if (existing && existing->isArray()) {
+                            for (int i = 0; i < n; ++i) destroy(bounds + i);
+                            sp = bounds;
+                            break;
+                        }
                         auto arr = std::make_shared<SafeArray>(boundsOf(bounds, n));
                         arr->setFixed(n > 0);
                         for (int i = 0; i < n; ++i) destroy(bounds + i);
@@ -1455,12 +1577,13 @@ void EngineCore::execute(Frame& f) {
                     case Op::ReDim: {
                         VarRef r = code[pc++];
                         int n = int(a & 0xFFFF);
-                        bool preserve = (a >> 16) != 0;
+                        bool preserve = ((a >> 16) & 1) != 0;
+                        bool declares = ((a >> 17) & 1) != 0;
                         Variant* bounds = sp - n;
                         auto b = boundsOf(bounds, n);
                         for (int i = 0; i < n; ++i) destroy(bounds + i);
                         sp = bounds;
-                        Variant* var = varPtr(f, r, true);
+                        Variant* var = varPtr(f, r, !declares);
                         if (!var) fail(errc::IllegalAssignment);
                         if (var->isArray()) {
                             SafeArray& arr = var->mutableArray();
@@ -1535,7 +1658,7 @@ void EngineCore::execute(Frame& f) {
             // Anything else (a host's request to quit) passes through untouched.
             if (f.resumeNext && !error.isFatal() && st) {
                 err_->set(error);
-                pc = st->end;
+                pc = st->resume ? st->resume : st->end;
                 continue;
             }
             throw error;

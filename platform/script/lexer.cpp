@@ -3,6 +3,8 @@
 
 #include <QHash>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 #include "script_error.h"
 
@@ -205,7 +207,16 @@ private:
                 t.kind = Tok::Colon;
                 break;
             case u'=':
-                t.kind = Tok::Eq;
+                // "=>" and "=<" are old spellings of ">=" and "<=".
+                if (peek(1) == u'>') {
+                    t.kind = Tok::Ge;
+                    ++pos_;
+                } else if (peek(1) == u'<') {
+                    t.kind = Tok::Le;
+                    ++pos_;
+                } else {
+                    t.kind = Tok::Eq;
+                }
                 break;
             case u'+':
                 t.kind = Tok::Plus;
@@ -302,14 +313,24 @@ private:
         QString text = src_.mid(start, pos_ - start).toString();
         bool ok = false;
         double v = text.toDouble(&ok);  // C locale: "." is the decimal point in source text
+        // A number too small for a Double is 0; one too large for it is refused.
+        if (!ok && isFloat &&
+            std::fabs(std::strtod(text.toLatin1().constData(), nullptr)) <
+                std::numeric_limits<double>::min()) {
+            v = 0;
+            ok = true;
+        }
         if (!ok || !std::isfinite(v)) fail(serr::InvalidNumber, t.column);
         t.kind = Tok::Number;
         t.text = text;
         t.value = isFloat ? Variant(v) : integerLiteral(v);
     }
 
-    // "&H" hexadecimal and "&O" octal literals: Integer when at most 16 bits are written
-    // (so &HFFFF is -1), Long up to 32 bits; otherwise "&" is the concatenation operator.
+    // "&H" hexadecimal and "&O" octal literals. Without a closing "&" the digits are a bit
+    // pattern: an Integer when they fit 16 bits (so &HFFFF is -1), else a Long. With it they
+    // are a Long's bits, and the value takes the smallest subtype that holds it, as a decimal
+    // literal does: &H10& is the Integer 16, &HFFFF& the Long 65535, &HFFFFFFFF& the Integer -1.
+    // Otherwise "&" is the concatenation operator.
     void ampersand(Token& t) {
         QChar n = peek(1);
         int base = 0;
@@ -347,10 +368,11 @@ private:
         if (longMark) ++p;
         pos_ = p;
         t.kind = Tok::Number;
-        if (v <= 0xFFFF && !longMark)
+        int32_t bits = static_cast<int32_t>(static_cast<uint32_t>(v));
+        if (longMark ? (bits >= INT16_MIN && bits <= INT16_MAX) : v <= 0xFFFF)
             t.value = Variant(static_cast<int16_t>(static_cast<uint16_t>(v)));
         else
-            t.value = Variant(static_cast<int32_t>(static_cast<uint32_t>(v)));
+            t.value = Variant(bits);
     }
 
     void string(Token& t) {

@@ -86,7 +86,8 @@ private:
 
     bool atStatementEnd() const {
         Tok k = cur().kind;
-        return k == Tok::Newline || k == Tok::Colon || k == Tok::End ||
+        // "End Sub" and the like may follow a statement on its line: "Sub f() x = 1 End Sub".
+        return k == Tok::Newline || k == Tok::Colon || k == Tok::End || k == Tok::End_ ||
                (singleIf_ > 0 && k == Tok::Else);
     }
     void endStatement() {
@@ -101,8 +102,17 @@ private:
             fail(serr::ExpectedEndOfStatement);
     }
 
+    // "Property" is a name wherever no Get, Let or Set follows it.
+    bool isPropertyHeader() const {
+        if (!is(Tok::Property)) return false;
+        const Token& n = ahead(1);
+        return n.kind == Tok::Let || n.kind == Tok::Set ||
+               (n.kind == Tok::Ident && n.text.compare(u"get", Qt::CaseInsensitive) == 0);
+    }
+    bool isName() const { return is(Tok::Ident) || (is(Tok::Property) && !isPropertyHeader()); }
+
     QString identifier() {
-        if (!is(Tok::Ident)) fail(serr::ExpectedIdentifier);
+        if (!isName()) fail(serr::ExpectedIdentifier);
         QString s = cur().text;
         advance();
         return s;
@@ -213,9 +223,11 @@ private:
                 return onErrorStatement();
             case Tok::Option:
                 fail(serr::MustBeFirstStatement);
+            case Tok::Property:
+                if (!isPropertyHeader()) return simpleStatement();
+                return procedure(ctx, p, true, false);
             case Tok::Sub:
             case Tok::Function:
-            case Tok::Property:
                 return procedure(ctx, p, true, false);
             case Tok::Class:
                 return classStatement(ctx);
@@ -255,7 +267,7 @@ private:
             isDefault = true;
             advance();
         }
-        if (is(Tok::Sub) || is(Tok::Function) || is(Tok::Property))
+        if (is(Tok::Sub) || is(Tok::Function) || isPropertyHeader())
             return procedure(ctx, p, isPublic, isDefault);
         if (isDefault) fail(serr::ExpectedProperty);
         if (ctx == Context::Procedure) fail(serr::ExpectedStatement);
@@ -395,6 +407,7 @@ private:
             if (is(Tok::Newline) || is(Tok::End) || is(Tok::Else) || is(Tok::End_)) break;
             out.push_back(statement(ctx));
             endStatement();
+            if (is(Tok::End_)) break;
         }
         return out;
     }
@@ -431,7 +444,7 @@ private:
         advance();
         if (accept(Tok::Each)) {
             auto s = make(StmtKind::ForEach, p);
-            if (!is(Tok::Ident)) fail(serr::InvalidForVariable);
+            if (!isName()) fail(serr::InvalidForVariable);
             s->target = makeExpr(ExprKind::Name, cur());
             s->target->name = identifier();
             expect(Tok::In, serr::ExpectedIn);
@@ -444,7 +457,7 @@ private:
             return s;
         }
         auto s = make(StmtKind::For, p);
-        if (!is(Tok::Ident)) fail(serr::InvalidForVariable);
+        if (!isName()) fail(serr::InvalidForVariable);
         s->target = makeExpr(ExprKind::Name, cur());
         s->target->name = identifier();
         expect(Tok::Eq, serr::ExpectedEqual);
@@ -605,7 +618,7 @@ private:
         if ((d->kind == ProcKind::PropertyLet || d->kind == ProcKind::PropertySet) &&
             d->params.empty())
             fail(serr::PropertyLetSetArgs);
-        startBlock();
+        // The body may start on the header's line: "Sub f() x = 1 End Sub".
         d->body = block(Context::Procedure);
         if (!is(Tok::End_)) fail(serr::ExpectedEnd);
         advance();
@@ -633,7 +646,7 @@ private:
                 c->members.push_back(varDeclaration(p, true, Context::Class));
             } else if (is(Tok::Public) || is(Tok::Private)) {
                 c->members.push_back(visibilityStatement(Context::Class));
-            } else if (is(Tok::Sub) || is(Tok::Function) || is(Tok::Property)) {
+            } else if (is(Tok::Sub) || is(Tok::Function) || isPropertyHeader()) {
                 c->members.push_back(procedure(Context::Class, p, true, false));
             } else if (is(Tok::End)) {
                 fail(serr::ExpectedEnd);
@@ -770,8 +783,13 @@ private:
             {{{Tok::Xor, Op::Xor}}},
             {{{Tok::Or, Op::Or}}},
             {{{Tok::And, Op::And}}},
-            {{{Tok::Eq, Op::Eq}, {Tok::Ne, Op::Ne}, {Tok::Lt, Op::Lt}, {Tok::Le, Op::Le},
-              {Tok::Gt, Op::Gt}, {Tok::Ge, Op::Ge}, {Tok::Is, Op::Is}}},
+            {{{Tok::Eq, Op::Eq},
+              {Tok::Ne, Op::Ne},
+              {Tok::Lt, Op::Lt},
+              {Tok::Le, Op::Le},
+              {Tok::Gt, Op::Gt},
+              {Tok::Ge, Op::Ge},
+              {Tok::Is, Op::Is}}},
             {{{Tok::Amp, Op::Concat}}},
             {{{Tok::Plus, Op::Add}, {Tok::Minus, Op::Sub}}},
             {{{Tok::Mod, Op::Mod}}},
@@ -810,9 +828,9 @@ private:
         }
         return binaryLevel(kCompareLevel);
     }
-    // Unary minus binds more loosely than "^": -2 ^ 2 is -(2 ^ 2).
+    // Unary minus binds more tightly than "^": -2 ^ 2 is (-2) ^ 2, and 2 ^ -1 has a signed
+    // exponent.
     ExprPtr unaryExpr() {
-        if (is(Tok::Minus) || is(Tok::Plus)) return signedOperand(&Parser::unaryExpr);
         if (is(Tok::Not)) return notExpr();
         return powExpr();
     }
@@ -829,7 +847,7 @@ private:
         return checked(std::move(e));
     }
     ExprPtr powExpr() {
-        ExprPtr l = postfix();
+        ExprPtr l = powOperand();
         while (is(Tok::Caret)) {
             Token t = cur();
             advance();
@@ -837,7 +855,7 @@ private:
         }
         return l;
     }
-    // The right operand of "^" may carry its own sign: 2 ^ -1.
+    // An operand of "^", with its own sign.
     ExprPtr powOperand() {
         if (is(Tok::Minus) || is(Tok::Plus)) return signedOperand(&Parser::powOperand);
         return postfix();
@@ -940,6 +958,7 @@ private:
                 advance();
                 return e;
             }
+            case Tok::Property:
             case Tok::Ident: {
                 auto e = makeExpr(ExprKind::Name, t);
                 e->name = t.text;

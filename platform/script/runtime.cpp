@@ -65,6 +65,10 @@ automation::ObjectRef Runtime::create(QStringView progId) const {
     return o;
 }
 
+bool Runtime::hasClass(QStringView name) const {
+    return classes_.contains(name.toString().toLower());
+}
+
 automation::ObjectRef Runtime::instantiate(QStringView name) const {
     auto it = classes_.constFind(name.toString().toLower());
     return it == classes_.constEnd() ? nullptr : it.value()();

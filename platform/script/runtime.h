@@ -100,6 +100,8 @@ public:
     automation::ObjectRef create(QStringView progId) const;
     // Null when no class of that name is registered.
     automation::ObjectRef instantiate(QStringView name) const;
+    // Whether New `name` makes a registered class (such as RegExp) rather than a script class.
+    bool hasClass(QStringView name) const;
 
 private:
     Builtin& slot(const QString& name);

@@ -63,6 +63,7 @@ public:
 
     const automation::ClassInfo& classInfo() const override;
     bool next(automation::Variant& out);
+    bool overCollection() const { return enumerator_ != nullptr; }
 
 private:
     automation::ArrayRef array_;  // a snapshot: the loop walks the elements it started with

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Dim 5", 1010, 1, 5}, ErrorCase{"a = \"open", 1033, 1, 5},
         ErrorCase{"a = 1 ? 2", 1032, 1, 7}, ErrorCase{"Next", 1055, 1, 1},
         ErrorCase{"Loop", 1038, 1, 1}, ErrorCase{"Exit For", 1039, 1, 1},
-        ErrorCase{"Sub A : End Sub\nSub A : End Sub", 1041, 2, 5},
+        ErrorCase{"Sub A : End Sub\nDim A", 1041, 2, 5},
         ErrorCase{"Sub S(a, b) : End Sub\nS(1, 2)", 1044, 2, 2}, ErrorCase{"x = Me", 1037, 1, 5},
         ErrorCase{"For 1 = 1 To 2 : Next", 1040, 1, 5},
         ErrorCase{"x = 1\nOption Explicit", 1042, 2, 1}, ErrorCase{"Do\nx = 1\n", 1019, 3, 1},

@@ -32,7 +32,7 @@ TEST_P(Expressions, GiveTypeAndValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Precedence, Expressions,
-    ::testing::Values(Case{"-2 ^ 2", "Double", "-4"},     // ^ before unary minus
+    ::testing::Values(Case{"-2 ^ 2", "Double", "4"},      // unary minus before ^
                       Case{"2 ^ -1", "Double", "0.5"},    // a sign on the exponent
                       Case{"2 ^ 3 ^ 2", "Double", "64"},  // ^ is left-associative
                       Case{"2 + 3 * 4", "Integer", "14"}, Case{"10 - 2 - 3", "Integer", "5"},
@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"\"B\" < \"a\"", "Boolean", "True"},  // binary comparison of texts
         Case{"\"abc\" < \"abd\"", "Boolean", "True"}, Case{"\"10\" < \"9\"", "Boolean", "True"},
-        Case{"1 < \"a\"", "Boolean", "True"},  // a number is less than any text
+        Case{"\"9\" < 10", "Boolean", "True"},  // beside a number literal text is a number
         Case{"Empty = 0", "Boolean", "True"}, Case{"Empty = \"\"", "Boolean", "True"},
         Case{"Null = Null", "Null", ""}, Case{"1 = 1.0", "Boolean", "True"},
         Case{"Not 0", "Integer", "-1"}, Case{"Not True", "Boolean", "False"},

@@ -76,8 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"SingleLineIfNested", "If True Then If False Then Out.Echo 1 Else Out.Echo 2", "2"},
         Case{"IfNullIsFalse", "If Null Then Out.Echo \"t\" Else Out.Echo \"f\"", "f"},
         Case{"SelectCase",
-             "For Each v In Array(1, 3, \"x\", 9)\nSelect Case v\nCase 1, 2 : Out.Echo \"low\"\n"
-             "Case 3\nOut.Echo \"three\"\nCase \"x\" : Out.Echo \"text\"\nCase Else\n"
+             "For Each v In Array(1, \"3\", \"x\", 9)\nSelect Case v\nCase \"x\" : Out.Echo "
+             "\"text\"\n"
+             "Case 1, 2 : Out.Echo \"low\"\nCase 3\nOut.Echo \"three\"\nCase Else\n"
              "Out.Echo \"else\"\nEnd Select\nNext",
              "low\nthree\ntext\nelse"},
         Case{"SelectNoMatchNoElse",

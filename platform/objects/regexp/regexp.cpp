@@ -315,6 +315,22 @@ QString RegExp::replace(const QString& text, automation::Object& procedure) {
     });
 }
 
+namespace {
+
+// The object's text parameters take a Boolean as the number it is ("-1", "0"), as a text
+// parameter of an automation object does; everything else converts as CStr does.
+QString parameterText(const Variant& v) {
+    if (v.type() == automation::VarType::Boolean)
+        return v.boolValue() ? QStringLiteral("-1") : QStringLiteral("0");
+    return automation::toText(v);
+}
+QString parameterText(Args a, size_t i) {
+    if (i < a.size() && a[i].type() == automation::VarType::Boolean) return parameterText(a[i]);
+    return rt::text(a, i);
+}
+
+}  // namespace
+
 const automation::ClassInfo& RegExp::classInfo() const {
     using M = automation::Members<RegExp>;
     static const automation::ClassInfo info(
@@ -322,7 +338,7 @@ const automation::ClassInfo& RegExp::classInfo() const {
         {M::method(QStringLiteral("Execute"),
                    [](RegExp& r, Args a) {
                        rt::checkArgs(a, 1, 1);
-                       QString text = rt::text(a, 0);
+                       QString text = parameterText(a, 0);
                        std::vector<Variant> items;
                        for (const RegexMatch& m : r.matches(text))
                            items.emplace_back(makeMatch(text, m));
@@ -340,20 +356,20 @@ const automation::ClassInfo& RegExp::classInfo() const {
              [](RegExp& r, const Variant& v) { r.setMultiline(automation::toBool(v)); }),
          M::property(
              QStringLiteral("Pattern"), [](RegExp& r) { return Variant(r.pattern()); },
-             [](RegExp& r, const Variant& v) { r.setPattern(automation::toText(v)); }),
+             [](RegExp& r, const Variant& v) { r.setPattern(parameterText(v)); }),
          M::method(QStringLiteral("Replace"),
                    [](RegExp& r, Args a) {
                        rt::checkArgs(a, 2, 2);
-                       QString text = rt::text(a, 0);
+                       QString text = parameterText(a, 0);
                        // A procedure reference computes each replacement; anything else is
                        // the replacement text.
                        if (a[1].isObject() && a[1].objectValue())
                            return Variant(r.replace(text, *a[1].objectValue()));
-                       return Variant(r.replace(text, rt::text(a, 1)));
+                       return Variant(r.replace(text, parameterText(a, 1)));
                    }),
          M::method(QStringLiteral("Test"), [](RegExp& r, Args a) {
              rt::checkArgs(a, 1, 1);
-             return Variant(r.test(rt::text(a, 0)));
+             return Variant(r.test(parameterText(a, 0)));
          })});
     return info;
 }
