@@ -104,6 +104,7 @@ void frmCalender::Load() {
     if (mWindow) return;
     auto* w = new Window(*this);
     mWindow = w;
+    w->setObjectName(QStringLiteral("frmCalender"));
     // No border and nothing on it but the calendar; tool windows stay out of the task bar.
     w->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     w->setWindowTitle(QStringLiteral("カレンダー"));

@@ -56,6 +56,7 @@ void frmZoom::Measure::set(double t) {
 }
 
 frmZoom::frmZoom(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("frmZoom"));
     // A sizable tool window with a title and nothing else on it; tool windows stay out of the
     // task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

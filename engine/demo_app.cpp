@@ -5,9 +5,10 @@
 #include <QFileInfo>
 #include <QScrollArea>
 
+#include "layout_watch.h"
+#include "modal_dialogs.h"
 #include "registration.h"
 #include "ui/startup.h"
-#include "modal_dialogs.h"
 #include "yengine.h"
 
 namespace engine {
@@ -38,11 +39,22 @@ DemoWindow::DemoWindow(const QString& folder) {
     resize(1024, 768);
 }
 
-int runDemo(QApplication& app, const QString& folder) {
+YEngine& DemoWindow::replaceDocument() {
+    auto* scroll = static_cast<QScrollArea*>(centralWidget());
+    const QString folder = document_->folder();
+    // The old document is deleted here, before the new one registers its script classes.
+    delete scroll->takeWidget();
+    document_ = new YEngine(folder);
+    scroll->setWidget(document_);
+    return *document_;
+}
+
+int runDemo(QApplication& app, const QString& folder, bool watch) {
     initializeClasses();
     // A person answers the dialogs; their thinking time is not script time.
     ui::Dialogs::install(std::make_shared<ModalDialogs>(std::make_shared<ui::QtDialogs>()));
     auto* window = new DemoWindow(folder);
+    if (watch) (new LayoutWatch(*window))->report();
     window->show();
     return app.exec();
 }

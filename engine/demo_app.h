@@ -23,11 +23,15 @@ class DemoWindow : public QMainWindow {
 public:
     explicit DemoWindow(const QString& folder);
     YEngine* document() const { return document_; }
+    // A new document of the same folder in place of the current one, shown but not yet
+    // started; the old one goes with its controls.
+    YEngine& replaceDocument();
 
 private:
     YEngine* document_;
 };
 
-int runDemo(QApplication& app, const QString& folder);
+// With `watch`, the screen follows changes of its layout file (layout_watch.h).
+int runDemo(QApplication& app, const QString& folder, bool watch = false);
 
 }  // namespace engine

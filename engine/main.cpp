@@ -1,5 +1,5 @@
 // demo: opens the screen of a data folder (layout demo.xml, settings demo.ini) in a window.
-//   demo [--folder DIR] [--check] [--run SCENARIO.vbs [ARGS...]]
+//   demo [--folder DIR] [--check] [--watch] [--run SCENARIO.vbs [ARGS...]]
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -28,11 +28,19 @@ const QCommandLineOption kCheck(
                    "lists every problem and exits non-zero when there is one."));
 
 int check(const QString& folder) {
-    const QStringList problems = engine::checkLayout(folder);
-    for (const QString& p : problems) std::fprintf(stderr, "%s\n", qPrintable(p));
-    if (problems.isEmpty()) std::printf("%s: no problems found\n", qPrintable(folder));
-    return problems.isEmpty() ? 0 : 1;
+    const std::vector<engine::LayoutProblem> problems = engine::checkLayout(folder);
+    for (const engine::LayoutProblem& p : problems)
+        std::fprintf(stderr, "%s\n", engine::formatProblem(p).toUtf8().constData());
+    if (problems.empty()) std::printf("%s: no problems found\n", qPrintable(folder));
+    return engine::hasErrors(problems) ? 1 : 0;
 }
+
+const QCommandLineOption kWatch(
+    QStringLiteral("watch"),
+    QStringLiteral("Rebuilds the screen whenever the layout file changes, keeping the values "
+                   "typed into fields that still exist, and prints the check's report each "
+                   "time; a layout that does not load leaves the last good screen up with its "
+                   "problems in a bar at the bottom."));
 
 const QCommandLineOption kRun(
     QStringLiteral("run"),
@@ -61,6 +69,7 @@ void describe(QCommandLineParser& cli, QCommandLineOption& folder) {
     cli.addVersionOption();
     cli.addOption(folder);
     cli.addOption(kCheck);
+    cli.addOption(kWatch);
     cli.addOption(kRun);
 }
 
@@ -93,5 +102,5 @@ int main(int argc, char** argv) {
                      qPrintable(cli.positionalArguments().first()), qPrintable(cli.helpText()));
         return 2;
     }
-    return engine::runDemo(app, engine::dataFolder(cli.value(folder)));
+    return engine::runDemo(app, engine::dataFolder(cli.value(folder)), cli.isSet(kWatch));
 }

@@ -1,6 +1,7 @@
 // Registration of the libraries' classes with the class registry and the script runtime.
 #include "registration.h"
 
+#include "controls/frmcalender_object.h"
 #include "controls/mcommon.h"
 #include "controls/register_lcb.h"
 #include "model/registry.h"
@@ -15,6 +16,9 @@ void registerLibraryClasses() {
     yflObjects::yCommon::RegisterControls();
     yflparser::registerClasses([](const QString& progId, yflparser::ClassFactory factory) {
         script::Runtime::standard().addCreatable(progId, std::move(factory));
+    });
+    script::Runtime::standard().addCreatable(yflControls::frmCalenderObject::kProgId, [] {
+        return std::make_shared<yflControls::frmCalenderObject>();
     });
 }
 

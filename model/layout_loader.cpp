@@ -2,6 +2,7 @@
 // attributes are compared in lower case, except the layout area, which is exactly "area".
 #include "automation/conversions.h"
 #include "automation/error.h"
+#include "layout_reader.h"
 #include "xml/dom.h"
 #include "ycollections.h"
 #include "yparser.h"
@@ -34,10 +35,7 @@ double number(const QString& text) {
 
 void loadPages(const xml::Node& extras, yPages& pages) {
     for (int i = 0; i < extras.childCount(); ++i) {
-        xml::Node entry = extras.child(i);
-        auto page = yPage::create();
-        page->SetName(firstAttributeValue(entry));
-        page->SetValue(Variant(number(entry.text())));
+        auto page = readLayoutPage(extras.child(i));
         pages.Add(page, page->Name());
     }
 }
@@ -51,51 +49,72 @@ ControlTypeName typeFromKeyword(const QString& keyword) {
     return ect_Unknown;
 }
 
-std::shared_ptr<yControl> loadControl(const xml::Node& element) {
-    auto control = yControl::create();
-    for (int i = 0; i < element.attributeCount(); ++i) {
-        xml::Node attr = element.attribute(i);
-        QString name = attr.nodeName().toLower();
-        QString value = attr.nodeValue();
-        if (name == u"type") {
-            // A keyword outside the four leaves the kind as it was (unknown).
-            if (ControlTypeName t = typeFromKeyword(value); t != ect_Unknown)
-                control->SetControlType(t);
-        } else if (name == u"name") {
-            control->SetControlName(value);
-            control->SetName(value);
-        } else if (name == u"top") {
-            control->SetTop(number(value));
-        } else if (name == u"left") {
-            control->SetLeft(number(value));
-        } else if (name == u"height") {
-            control->SetHeight(number(value));
-        } else if (name == u"width") {
-            control->SetWidth(number(value));
-        }
+// Runs one step of reading; a failure goes to `onFailure` when there is one.
+template <typename Step>
+void readPart(const xml::Node& where, const LayoutReadFailure& onFailure, Step step) {
+    if (!onFailure) return step();
+    try {
+        step();
+    } catch (const Error& e) {
+        onFailure(where, e);
     }
-    for (int i = 0; i < element.childCount(); ++i) {
-        xml::Node child = element.child(i);
-        if (child.nodeName().toLower() == u"yfl:script") {
-            auto script = yScript::create();
-            script->SetParent(control);
-            script->SetName(firstAttributeValue(child));
-            script->SetText(firstChildText(child));
-            control->Scripts()->Add(script, script->Name());
-        } else {
-            // Anything else inside a control is a property named by its local name; a
-            // comment or stray text has no content of its own and fails here.
-            auto property = yProperty::create();
-            property->SetParent(control);
-            property->SetName(child.baseName());
-            property->SetValue(Variant(firstChildText(child)));
-            control->Properties()->Add(property, property->Name());
-        }
-    }
-    return control;
 }
 
 }  // namespace
+
+std::shared_ptr<yPage> readLayoutPage(const xml::Node& entry) {
+    auto page = yPage::create();
+    page->SetName(firstAttributeValue(entry));
+    page->SetValue(Variant(number(entry.text())));
+    return page;
+}
+
+std::shared_ptr<yControl> readLayoutControl(const xml::Node& element,
+                                            const LayoutReadFailure& onFailure) {
+    auto control = yControl::create();
+    for (int i = 0; i < element.attributeCount(); ++i)
+        readPart(element.attribute(i), onFailure, [&] {
+            xml::Node attr = element.attribute(i);
+            QString name = attr.nodeName().toLower();
+            QString value = attr.nodeValue();
+            if (name == u"type") {
+                // A keyword outside the four leaves the kind as it was (unknown).
+                if (ControlTypeName t = typeFromKeyword(value); t != ect_Unknown)
+                    control->SetControlType(t);
+            } else if (name == u"name") {
+                control->SetControlName(value);
+                control->SetName(value);
+            } else if (name == u"top") {
+                control->SetTop(number(value));
+            } else if (name == u"left") {
+                control->SetLeft(number(value));
+            } else if (name == u"height") {
+                control->SetHeight(number(value));
+            } else if (name == u"width") {
+                control->SetWidth(number(value));
+            }
+        });
+    for (int i = 0; i < element.childCount(); ++i)
+        readPart(element.child(i), onFailure, [&] {
+            xml::Node child = element.child(i);
+            if (child.nodeName().toLower() == u"yfl:script") {
+                auto script = yScript::create();
+                script->SetParent(control);
+                script->SetName(firstAttributeValue(child));
+                script->SetText(firstChildText(child));
+                control->Scripts()->Add(script, script->Name());
+            } else {
+                // Anything else inside a control is a property named by its local name; a
+                // comment or stray text has no content of its own and fails here.
+                auto property = yProperty::create();
+                property->SetParent(control);
+                property->SetName(child.baseName());
+                property->SetValue(Variant(firstChildText(child)));
+                control->Properties()->Add(property, property->Name());
+            }
+        });
+    return control;
+}
 
 void yParser::LoadLayout(const Variant& vData) {
     xml::Document doc;
@@ -120,7 +139,7 @@ void yParser::loadLayoutDocument(const xml::Document& doc) {
         if (name == u"extras") {
             loadPages(node, *pages);
         } else if (name == u"yfl:control") {
-            auto control = loadControl(node);
+            auto control = readLayoutControl(node);
             // The key is the suffixed name at this moment; it does not follow later changes.
             controls->Add(control, control->Name());
         }

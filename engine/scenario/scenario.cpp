@@ -65,6 +65,8 @@ public:
     explicit ModalWatch(ScenarioDialogs& dialogs) : dialogs_(dialogs) {
         qApp->installEventFilter(this);
     }
+    // The scenario's Screen, which may take a window it was told of (Screen.Within).
+    void setScreen(std::shared_ptr<Screen> screen) { screen_ = std::move(screen); }
     ~ModalWatch() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -72,6 +74,7 @@ protected:
         if (event->type() != QEvent::Show || !object->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(object);
         if (!w->isWindow() || !w->isModal()) return false;
+        if (screen_ && screen_->windowOpened(w)) return false;
         const QString name = w->objectName().isEmpty()
                                  ? QString::fromLatin1(w->metaObject()->className())
                                  : w->objectName();
@@ -93,6 +96,7 @@ protected:
 
 private:
     ScenarioDialogs& dialogs_;
+    std::shared_ptr<Screen> screen_;
 };
 
 // The offscreen platform says for every window that it cannot raise it or pass on its size
@@ -162,6 +166,7 @@ int runScenario(const QString& folder, const QString& scenarioPath, const QStrin
         host.SetTimeout(-1);  // a scenario takes as long as its steps; the test runner bounds it
         auto screen = std::make_shared<Screen>(document, *dialogs);
         host.AddObject(QStringLiteral("Screen"), screen);
+        watch.setScreen(screen);
         host.AddObject(QStringLiteral("WScript"),
                        std::make_shared<ScenarioWScript>(scenarioPath, arguments));
         bool ended = false;
@@ -192,9 +197,14 @@ int runScenario(const QString& folder, const QString& scenarioPath, const QStrin
                 printError(QStringLiteral("%1 failed at its end: no dialog took the answer(s) %2")
                                .arg(scenarioPath, unused.join(QStringLiteral(", "))));
                 code = 1;
+            } else if (const QStringList unused = screen->unusedVisits(); !unused.isEmpty()) {
+                printError(QStringLiteral("%1 failed at its end: no window opened for %2")
+                               .arg(scenarioPath, unused.join(QStringLiteral(", "))));
+                code = 1;
             }
         }
     }
+    watch.setScreen(nullptr);
     std::fflush(stdout);
     window.reset();
     settle();

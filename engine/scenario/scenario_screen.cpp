@@ -2,7 +2,10 @@
 // live controls handed to the scenario, and its checks.
 #include "scenario_screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,11 +15,13 @@
 #include <QWidget>
 
 #include "automation/conversions.h"
+#include "automation/datetime.h"
 #include "automation/error.h"
 #include "automation/operations.h"
 #include "scenario_dialogs.h"
 #include "scenario_keys.h"
 #include "script/script_error.h"
+#include "ui/surface.h"
 #include "ui/user_control.h"
 #include "yengine.h"
 
@@ -144,6 +149,45 @@ private:
     const Screen& screen_;
 };
 
+// A control of a modal window that is a plain widget (a button, the month calendar), as the
+// scenario reads it: its caption, whether it is enabled, and a calendar's date as Value.
+class WindowWidget : public automation::Object {
+public:
+    explicit WindowWidget(QWidget* widget) : widget_(widget) {}
+    const automation::ClassInfo& classInfo() const override {
+        using M = automation::Members<WindowWidget>;
+        static const automation::ClassInfo info(
+            QStringLiteral("WindowControl"),
+            {M::property(QStringLiteral("Name"),
+                         [](WindowWidget& w) { return Variant(w.live()->objectName()); }),
+             M::property(QStringLiteral("Caption"),
+                         [](WindowWidget& w) {
+                             auto* b = qobject_cast<QAbstractButton*>(w.live());
+                             return Variant(b ? b->text() : w.live()->windowTitle());
+                         }),
+             M::property(QStringLiteral("Enabled"),
+                         [](WindowWidget& w) { return Variant(w.live()->isEnabled()); }),
+             M::property(
+                 QStringLiteral("Value"),
+                 [](WindowWidget& w) {
+                     auto* c = qobject_cast<QCalendarWidget*>(w.live());
+                     if (!c) throw Error(errc::NotSupported);
+                     const QDate d = c->selectedDate();
+                     return Variant::date(
+                         automation::dateFromParts(d.year(), d.month(), d.day()).value_or(0));
+                 },
+                 {}, true)});
+        return info;
+    }
+
+private:
+    QWidget* live() const {
+        if (!widget_) Screen::fail(QStringLiteral("the window's control is gone"));
+        return widget_;
+    }
+    QPointer<QWidget> widget_;
+};
+
 // The text a failed Expect shows of a value: texts quoted, dates between #, with the subtype.
 QString shown(const Variant& v) {
     switch (v.type()) {
@@ -231,6 +275,15 @@ const automation::ClassInfo& Screen::classInfo() const {
                           s.Check(automation::toBool(arg(a, 0)), optionalText(a, 1));
                       }),
                       0, method),
+            M::method(QStringLiteral("Within"), step([](Screen& s, Args a) {
+                          const Variant& proc = arg(a, 1);
+                          if (!proc.isObject() || !proc.objectValue())
+                              throw Error(errc::ObjectRequired,
+                                          QStringLiteral("Within needs a procedure: "
+                                                         "GetRef(\"Name\")"));
+                          s.Within(textArg(a, 0), proc.objectValue());
+                      }),
+                      0, method),
         });
     return info;
 }
@@ -250,6 +303,14 @@ ui::ExtenderRef Screen::find(const QString& name) const {
 }
 
 QWidget* Screen::surfaceOf(const QString& name) const {
+    if (within_) {
+        QWidget* w = windowControl(name);
+        if (!w)
+            fail(QStringLiteral("the window \"%1\" has no control named \"%2\"")
+                     .arg(windowName(within_), name));
+        if (!w->isVisible()) fail(QStringLiteral("\"%1\" is not shown").arg(name));
+        return w;
+    }
     ui::ExtenderRef ext = find(name);
     if (!ext->control()->hasSurface())
         fail(QStringLiteral("\"%1\" has nothing on the screen").arg(name));
@@ -276,6 +337,20 @@ QWidget* Screen::focusLikeClick(QWidget* surface, QPoint* at) const {
 }
 
 QString Screen::controlNameOf(const QWidget* widget) const {
+    if (within_) {
+        // The outermost named widget below the window: a field's inner box answers for the
+        // field, the calendar's day grid for the calendar.
+        QString name;
+        for (const QWidget* w = widget; w && w != within_; w = w->parentWidget()) {
+            if (w->isWindow()) return {};
+            auto* surface = qobject_cast<const ui::Surface*>(w);
+            if (surface && surface->owner() && surface->owner()->extender())
+                name = surface->owner()->extender()->name();
+            else if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+                name = w->objectName();
+        }
+        return name;
+    }
     // The innermost control whose surface holds the widget: a field inside the drawing
     // surface answers for itself, not for the surface.
     for (const QWidget* w = widget; w; w = w->parentWidget())
@@ -339,7 +414,24 @@ QString Screen::Focused() const {
     return controlNameOf(QApplication::focusWidget());
 }
 
+QWidget* Screen::windowControl(const QString& name) const {
+    for (QWidget* w : within_->findChildren<QWidget*>()) {
+        auto* surface = qobject_cast<ui::Surface*>(w);
+        const QString own = surface && surface->owner() && surface->owner()->extender()
+                                ? surface->owner()->extender()->name()
+                                : w->objectName();
+        if (!own.startsWith(u"qt_") && own.compare(name, Qt::CaseInsensitive) == 0) return w;
+    }
+    return nullptr;
+}
+
 ObjectRef Screen::Control(const QString& name) {
+    if (within_) {
+        QWidget* w = surfaceOf(name);
+        if (auto* surface = qobject_cast<ui::Surface*>(w); surface && surface->owner())
+            return std::make_shared<ControlProxy>(surface->owner()->extender(), *this);
+        return std::make_shared<WindowWidget>(w);
+    }
     ui::ExtenderRef ext = find(name);
     ObjectRef& proxy = proxies_[ext->name().toLower()];
     if (!proxy) proxy = std::make_shared<ControlProxy>(ext, *this);
@@ -426,6 +518,84 @@ void Screen::Expect(const Variant& actual, const Variant& expected, const QStrin
 
 void Screen::Check(bool condition, const QString& reason) {
     if (!condition) fail(reason.isEmpty() ? QStringLiteral("a check failed") : reason);
+}
+
+void Screen::Within(const QString& window, ObjectRef procedure) {
+    visits_.push_back({window, std::move(procedure)});
+}
+
+QString Screen::windowName(const QWidget* window) {
+    if (!window->objectName().isEmpty()) return window->objectName();
+    const QString cls = QString::fromLatin1(window->metaObject()->className());
+    return cls.mid(cls.lastIndexOf(u':') + 1);
+}
+
+bool Screen::windowOpened(QWidget* window) {
+    if (visits_.empty() ||
+        visits_.front().window.compare(windowName(window), Qt::CaseInsensitive) != 0)
+        return false;
+    ObjectRef procedure = std::move(visits_.front().procedure);
+    visits_.pop_front();
+    QPointer<QWidget> target = window;
+    // The steps run inside the window's own event loop, once it has started.
+    QMetaObject::invokeMethod(
+        window, [this, target, procedure] { runWithin(target, procedure); }, Qt::QueuedConnection);
+    return true;
+}
+
+QStringList Screen::unusedVisits() const {
+    QStringList out;
+    for (const Visit& v : visits_) out << QStringLiteral("Within \"%1\"").arg(v.window);
+    return out;
+}
+
+void Screen::runWithin(QPointer<QWidget> window, const ObjectRef& procedure) {
+    if (!window) return;
+    const QString name = windowName(window);
+    // A person works in the window once it is in front with the focus in it.
+    window->activateWindow();
+    window->raise();
+    for (int i = 0; i < 500 && window && QApplication::activeWindow() != window; ++i) settle();
+    if (!window) return;
+    QPointer<QWidget> outer = within_;
+    within_ = window;
+    // The steps' failure cannot travel through the window's event loop: it is kept as the
+    // scenario's failure, the window is closed, and the step that opened it then fails.
+    QString failure;
+    try {
+        procedure->call(QString());
+    } catch (const script::ScriptError& e) {
+        const QString reason =
+            e.number() == kScenarioFailure
+                ? e.description()
+                : QStringLiteral("error %1: %2").arg(e.number()).arg(e.description());
+        failure = e.hasPosition() ? QStringLiteral("in the window \"%1\", line %2: %3")
+                                        .arg(name)
+                                        .arg(e.line())
+                                        .arg(reason)
+                                  : QStringLiteral("in the window \"%1\": %2").arg(name, reason);
+    } catch (const Error& e) {
+        failure = QStringLiteral("in the window \"%1\": error %2: %3")
+                      .arg(name)
+                      .arg(e.number())
+                      .arg(e.description());
+    } catch (...) {
+        failure = QStringLiteral("in the window \"%1\": its steps ended the scenario").arg(name);
+    }
+    within_ = outer;
+    settle();
+    if (failure.isEmpty() && window && window->isVisible())
+        failure = QStringLiteral(
+                      "the window \"%1\" is still open after its steps; close it as "
+                      "a person would (its OK or Cancel button, {ESC})")
+                      .arg(name);
+    if (failure.isEmpty()) return;
+    dialogs_.fail(failure);
+    if (!window) return;
+    if (auto* d = qobject_cast<QDialog*>(window.data()))
+        d->reject();
+    else
+        window->close();
 }
 
 }  // namespace engine::scenario

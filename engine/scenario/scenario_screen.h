@@ -17,10 +17,14 @@
 //   Folder                the data folder
 //   Expect actual, expected[, what]   fails unless both are the same value
 //   Check condition[, reason]         fails unless the condition holds
+//   Within window, GetRef("Steps")    when the modal window named so opens next, Steps runs
+//                                     with the steps above working in that window
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
+#include <deque>
 #include <memory>
 
 #include "automation/object.h"
@@ -58,6 +62,15 @@ public:
     void Expect(const automation::Variant& actual, const automation::Variant& expected,
                 const QString& what);
     void Check(bool condition, const QString& reason);
+    void Within(const QString& window, automation::ObjectRef procedure);
+
+    // A modal window of the screen has just been shown: true when a queued Within takes it
+    // (its procedure then runs as soon as the window's own event loop does).
+    bool windowOpened(QWidget* window);
+    // The windows queued with Within that never opened, described one by one.
+    QStringList unusedVisits() const;
+    // The name a modal window is addressed by: its object name, else its class name.
+    static QString windowName(const QWidget* window);
 
     // Ends the scenario when a dialog went unanswered (or a modal window opened) during the
     // step that has just run.
@@ -72,6 +85,17 @@ private:
     // widget that the press lands on, and the press position in its coordinates.
     QWidget* focusLikeClick(QWidget* surface, QPoint* at) const;
     QString controlNameOf(const QWidget* widget) const;
+    // Inside a window: the widget of the window's control of that name, or null.
+    QWidget* windowControl(const QString& name) const;
+    void runWithin(QPointer<QWidget> window, const automation::ObjectRef& procedure);
+
+    struct Visit {
+        QString window;
+        automation::ObjectRef procedure;
+    };
+    std::deque<Visit> visits_;
+    // The modal window the steps work in; null for the screen itself.
+    QPointer<QWidget> within_;
 
     YEngine& document_;
     ScenarioDialogs& dialogs_;

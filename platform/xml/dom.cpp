@@ -30,6 +30,7 @@ struct NodeSpan {
 struct NodeData {
     NodeType type = NodeType::Element;
     int utf8Size = 0;
+    int line = 0;  // where an element starts in its document (its attributes share it), from 1
     // Text and CDATA keep their characters as UTF-8 in the document's text blocks and become
     // a QString only when read: a large document then costs few allocations, and a reader
     // that hands each value on allocates it just as the old value it replaces is freed.
@@ -58,6 +59,7 @@ struct Document::Impl {
     size_t textUsed = 0, textCapacity = 0;
     NodeData* document = nullptr;
     QString error;
+    int errorCode = 0, errorLine = 0, errorColumn = 0;
 
     static size_t nextBlock(size_t previous) {
         return std::clamp(previous * 2, kFirstBlock, kLargestBlock);
@@ -236,11 +238,13 @@ private:
     void copyElement(xmlNodePtr n) {
         NodeData* e = add(NodeType::Element, qualified(n->ns, n->name, &prefix_));
         e->prefix = prefix_;
+        e->line = int(xmlGetLineNo(n));
         // Namespace declarations are attributes of the element as written; libxml2 keeps
         // them apart, so they come first.
         size_t attrBase = pending_.size();
         for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
             NodeData* a = impl_.make(NodeType::Attribute);
+            a->line = e->line;
             a->name = ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix)
                                  : QStringLiteral("xmlns");
             a->prefix = ns->prefix ? 6 : 0;
@@ -249,6 +253,7 @@ private:
         }
         for (xmlAttrPtr at = n->properties; at; at = at->next) {
             NodeData* a = impl_.make(NodeType::Attribute);
+            a->line = e->line;
             a->name = qualified(at->ns, at->name, &prefix_);
             a->prefix = prefix_;
             appendText(at->children, a->value);
@@ -357,6 +362,9 @@ private:
 // Collects libxml2's diagnostics instead of printing them; the first error is the reason.
 struct ErrorSink {
     QString first;
+    int code = 0;
+    int line = 0;
+    int column = 0;
     bool failed = false;
 };
 
@@ -368,6 +376,9 @@ void collectError(void* userData, xmlErrorPtr err) {
         sink->first =
             QString::fromUtf8(err->message ? err->message : "malformed document").trimmed();
         if (err->line > 0) sink->first += QStringLiteral(" (line %1)").arg(err->line);
+        sink->code = err->code;
+        sink->line = err->line;
+        sink->column = err->int2;
     }
     sink->failed = true;
 }
@@ -390,8 +401,8 @@ private:
 
 // Strict and offline: no recovery, no network, no DTD loading, no default attributes from a
 // DTD, no entity substitution by the parser (so external entities stay unread), no XInclude.
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
+constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                              XML_PARSE_COMPACT | XML_PARSE_BIG_LINES;
 
 void findAll(const NodeData* n, QStringView name, bool firstOnly, std::vector<Node>& out,
              Node (*wrap)(const NodeData*)) {
@@ -462,6 +473,10 @@ QString Node::text() const {
     return out;
 }
 
+int Node::line() const {
+    return d_ ? d_->line : 0;
+}
+
 int Node::childCount() const {
     return d_ ? d_->children.size : 0;
 }
@@ -505,6 +520,7 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
     detail::ensureLibxmlReady();
     impl.reset();
     impl.error.clear();
+    impl.errorCode = impl.errorLine = impl.errorColumn = 0;
     if (bytes.size() > INT_MAX) {
         impl.error = QStringLiteral("document too large");
         return false;
@@ -523,6 +539,9 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
     bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed && !sink.failed;
     if (!ok) {
         impl.error = sink.first.isEmpty() ? QStringLiteral("malformed document") : sink.first;
+        impl.errorCode = sink.code;
+        impl.errorLine = sink.line;
+        impl.errorColumn = sink.column;
     } else {
         try {
             impl.document = impl.make(NodeType::Document);
@@ -591,6 +610,18 @@ std::vector<Node> Document::elementsByTagName(QStringView name) const {
 
 const QString& Document::parseError() const {
     return impl_->error;
+}
+
+int Document::parseErrorCode() const {
+    return impl_->errorCode;
+}
+
+int Document::parseErrorLine() const {
+    return impl_->errorLine;
+}
+
+int Document::parseErrorColumn() const {
+    return impl_->errorColumn;
 }
 
 }  // namespace xml

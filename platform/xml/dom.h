@@ -38,6 +38,10 @@ public:
     // joined in document order; for the other kinds, their value.
     QString text() const;
 
+    // The line where an element (or the element of an attribute) starts in its document,
+    // from 1; 0 for the other kinds.
+    int line() const;
+
     int childCount() const;
     // The child at a 0-based position; the null node past the end.
     Node child(int index) const;
@@ -80,6 +84,11 @@ public:
 
     // Why the last load failed, or an empty text after a successful one.
     const QString& parseError() const;
+    // libxml2's number for the reason and where it found it, from 1; 0 when it gave none
+    // (or the load worked).
+    int parseErrorCode() const;
+    int parseErrorLine() const;
+    int parseErrorColumn() const;
 
     struct Impl;  // opaque: the parsed tree
 

@@ -7,6 +7,16 @@
 
 using namespace enginetest;
 
+namespace {
+
+QString report(const QString& folder) {
+    QStringList lines;
+    for (const auto& p : engine::checkLayout(folder)) lines << engine::formatProblem(p);
+    return lines.join(u'\n');
+}
+
+}  // namespace
+
 TEST(BrokenLayouts, AtMostOneMessageAndTheCheckNamesTheProblem) {
     const QString okLabel = label(QStringLiteral("ok"), 1, QStringLiteral("ok"));
     struct Case {
@@ -35,11 +45,11 @@ TEST(BrokenLayouts, AtMostOneMessageAndTheCheckNamesTheProblem) {
          QStringLiteral("cbo")},
         {"name of a child of the document",
          layout(button(QStringLiteral("yPrinter"), 1, QStringLiteral("p"))),
-         QStringLiteral("already in use")},
+         QStringLiteral("error 727")},
         {"two buttons of one name",
          layout(button(QStringLiteral("b"), 1, QStringLiteral("b")) +
                 button(QStringLiteral("b"), 2, QStringLiteral("b"))),
-         QStringLiteral("already in use")},
+         QStringLiteral("error 727")},
         {"button without caption",
          layout(QStringLiteral("<yfl:control type=\"commandbutton\" name=\"b\" top=\"1\" "
                                "left=\"1\" height=\"5\" width=\"9\">"
@@ -66,9 +76,9 @@ TEST(BrokenLayouts, AtMostOneMessageAndTheCheckNamesTheProblem) {
             EXPECT_TRUE(s.dialogs->failures().isEmpty());
         }
         Folder f(c.layoutText);
-        const QStringList problems = engine::checkLayout(f.path());
+        const QString problems = report(f.path());
         if (c.problem.isEmpty()) continue;
-        EXPECT_TRUE(problems.join(u'\n').contains(c.problem)) << problems.join(u'\n').toStdString();
+        EXPECT_TRUE(problems.contains(c.problem)) << problems.toStdString();
     }
 }
 
@@ -77,8 +87,8 @@ TEST(BrokenLayouts, CheckListsEveryProblemNotJustTheFirst) {
                     label(QStringLiteral("a"), 1, QStringLiteral("x"),
                           script(QStringLiteral("s"), QStringLiteral("If"))) +
                     textbox(QStringLiteral("t"), 1, QString())));
-    const QStringList problems = engine::checkLayout(f.path());
-    EXPECT_EQ(problems.size(), 3) << problems.join(u'\n').toStdString();
+    const auto problems = engine::checkLayout(f.path());
+    EXPECT_EQ(problems.size(), 3u) << report(f.path()).toStdString();
     Folder good(layout(label(QStringLiteral("a"), 1, QStringLiteral("x"))));
-    EXPECT_TRUE(engine::checkLayout(good.path()).isEmpty());
+    EXPECT_TRUE(engine::checkLayout(good.path()).empty());
 }
