@@ -6,7 +6,8 @@
 
 #include "automation/error.h"
 #include "model/registry.h"
-#include "script/library.h"
+#include "objects/registry.h"
+#include "script/library/library.h"
 #include "script/runtime.h"
 #include "script/script_control.h"
 
@@ -32,6 +33,7 @@ const script::Runtime& checkRuntime() {
         auto* r = new script::Runtime;
         script::registerCoreLibrary(*r);
         script::registerStandardLibrary(*r);
+        script::registerBuiltinObjects(*r);
         yflparser::registerClasses([r](const QString& progId, yflparser::ClassFactory factory) {
             r->addCreatable(progId, std::move(factory));
         });
