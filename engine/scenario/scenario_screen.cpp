@@ -7,6 +7,7 @@
 #include <QCalendarWidget>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -555,7 +556,19 @@ void Screen::runWithin(QPointer<QWidget> window, const ObjectRef& procedure) {
     // A person works in the window once it is in front with the focus in it.
     window->activateWindow();
     window->raise();
-    for (int i = 0; i < 500 && window && QApplication::activeWindow() != window; ++i) settle();
+    // Under a window manager the activation and the focus arrive in turn, some time after
+    // the window shows: wait for both (a window that never gets them is worked as it is).
+    auto focusedInside = [&window] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == window || window->isAncestorOf(focus));
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (window && (QApplication::activeWindow() != window || !focusedInside()) &&
+           waited.elapsed() < 5000) {
+        settle();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
     if (!window) return;
     QPointer<QWidget> outer = within_;
     within_ = window;
