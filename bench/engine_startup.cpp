@@ -1,13 +1,15 @@
-// Start-up of the engine document (layout read to page shown) for layouts of 100, 1,000 and
-// 10,000 controls, against a plain Qt program that creates and shows the same widgets.
+// Start-up of the engine document (layout read to page shown) for layouts of 100 to 100,000
+// controls, against a plain Qt program that creates and shows the same labels, line edits and
+// buttons. BM_EngineStartUp times both in each iteration and reports the ratio as
+// `vs_plain_qt`, so that the comparison is made in one run on the same machine state.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/bench_engine
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -42,6 +44,24 @@ QByteArray layoutOf(int n) {
            body + "</area></s>";
 }
 
+// The plain Qt program: the same widgets at the same places on one page, shown.
+void plainQtStartUp(int n) {
+    QWidget page;
+    for (int i = 0; i < n; ++i) {
+        const int row = i / 3, col = i % 3;
+        QWidget* w;
+        if (col == 0)
+            w = new QLabel(QStringLiteral("名前"), &page);
+        else if (col == 1 || row % 10)
+            w = new QLineEdit(&page);
+        else
+            w = new QPushButton(QStringLiteral("b"), &page);
+        w->setGeometry(10 + col * 130, 10 + row * 30, 113, 23);
+    }
+    page.show();
+    QCoreApplication::processEvents();
+}
+
 void BM_EngineStartUp(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     QTemporaryDir dir;
@@ -49,36 +69,32 @@ void BM_EngineStartUp(benchmark::State& state) {
     f.open(QIODevice::WriteOnly);
     f.write(layoutOf(n));
     f.close();
+    double engineMs = 0, plainMs = 0;
     for (auto _ : state) {
-        engine::YEngine doc(dir.path());
-        if (!doc.startUp()) state.SkipWithError("start-up failed");
-        QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(doc.ctrlExtenders());
-        state.PauseTiming();
-        // Tearing the page down is not start-up.
+        QElapsedTimer clock;
+        clock.start();
+        {
+            engine::YEngine doc(dir.path());
+            if (!doc.startUp()) state.SkipWithError("start-up failed");
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(doc.ctrlExtenders());
+            engineMs += clock.nsecsElapsed() / 1e6;
+            // Tearing the page down is not start-up.
+            state.PauseTiming();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clock.restart();
+        plainQtStartUp(n);
+        plainMs += clock.nsecsElapsed() / 1e6;
         state.ResumeTiming();
     }
+    state.counters["vs_plain_qt"] = engineMs / plainMs;
     state.SetComplexityN(n);
 }
 
 void BM_PlainQtStartUp(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        QWidget page;
-        for (int i = 0; i < n; ++i) {
-            const int row = i / 3, col = i % 3;
-            QWidget* w;
-            if (col == 0)
-                w = new QLabel(QStringLiteral("名前"), &page);
-            else if (col == 1 || row % 10)
-                w = new QPlainTextEdit(&page);
-            else
-                w = new QPushButton(QStringLiteral("b"), &page);
-            w->setGeometry(10 + col * 130, 10 + row * 30, 113, 23);
-        }
-        page.show();
-        QCoreApplication::processEvents();
-    }
+    for (auto _ : state) plainQtStartUp(n);
     state.SetComplexityN(n);
 }
 
@@ -86,12 +102,14 @@ BENCHMARK(BM_EngineStartUp)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(1);
 BENCHMARK(BM_PlainQtStartUp)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

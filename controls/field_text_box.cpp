@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextOption>
 #include <cstdio>
@@ -52,9 +53,46 @@ FieldTextBox::FieldTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     applyFrame();
 }
 
+namespace {
+
+// The longest word that the box still wraps at word boundaries (see fitWrapTo).
+constexpr qsizetype kLongestWrappedWord = 1024;
+
+// Whether some stretch of `text` longer than kLongestWrappedWord offers no place to break a
+// line.
+bool hasOverlongWord(const QString& text) {
+    if (text.size() <= kLongestWrappedWord) return false;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
+        if (at - last > kLongestWrappedWord) return true;
+        last = at;
+    }
+    return text.size() - last > kLongestWrappedWord;
+}
+
+}  // namespace
+
+// The text layout looks for the end of a word before it breaks a line inside it, so a word
+// far longer than a line costs a walk to its end for every line it fills, which grows with
+// the square of its length (minutes for a few hundred thousand characters). Such a word is
+// broken anywhere by the usual rule as well; wrapping the whole text anywhere only moves the
+// start of that word up to the line before it. A change of the rule lays the text out again,
+// so the rule for the text to come is taken before it goes in when it is the cheaper one, and
+// after it when it is the word rule (which the old text may be too long for).
+void FieldTextBox::fitWrapTo(const QString& text, const std::function<void()>& replace) {
+    const QTextOption::WrapMode mode = hasOverlongWord(text)
+                                           ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere;
+    const bool change = wordWrapMode() != mode;
+    if (change && mode == QTextOption::WrapAnywhere) setWordWrapMode(mode);
+    replace();
+    if (change && mode != QTextOption::WrapAnywhere) setWordWrapMode(mode);
+}
+
 void FieldTextBox::setText(const QString& text) {
     if (text == toPlainText()) return;
-    setPlainText(text);
+    fitWrapTo(text, [&] { setPlainText(text); });
     QTextCursor c = textCursor();
     c.movePosition(QTextCursor::Start);
     setTextCursor(c);
@@ -171,7 +209,13 @@ void FieldTextBox::setSelLength(int32_t length) {
 
 void FieldTextBox::setSelText(const QString& text) {
     QTextCursor c = textCursor();
-    c.insertText(text);
+    if (text.size() > kLongestWrappedWord || wordWrapMode() == QTextOption::WrapAnywhere) {
+        const QString now = toPlainText();
+        fitWrapTo(now.left(c.selectionStart()) + text + now.mid(c.selectionEnd()),
+                  [&] { c.insertText(text); });
+    } else {
+        c.insertText(text);
+    }
     setTextCursor(c);
 }
 

@@ -111,6 +111,9 @@ private:
     void applyPalette();
     void applyFrame();
     void applyImeMode();
+    // Picks the wrap rule that lays `text` out in time growing with its length; `replace`
+    // puts the text in.
+    void fitWrapTo(const QString& text, const std::function<void()>& replace);
     // Runs a handler; a failure inside it must not run through the toolkit's event loop.
     void guarded(const std::function<void()>& f);
     int16_t runKeyPress(int16_t keyAscii);

@@ -54,6 +54,7 @@ QString yCommandButton::Caption() const {
 }
 
 void yCommandButton::SetCaption(const QString& caption) {
+    ui::checkShownText(caption, QStringLiteral("Caption"));
     mCommand->setText(caption);
     PropertyChanged(QStringLiteral("Caption"));
 }

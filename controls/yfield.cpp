@@ -249,6 +249,7 @@ void yField::SetEnabled(bool on) {
 }
 
 void yField::SetCaption(const QString& caption) {
+    ui::checkShownText(caption, QStringLiteral("Caption"));
     mvarCaption = caption;
     PropertyChanged(QStringLiteral("Caption"));
 }
@@ -282,8 +283,11 @@ Variant yField::Value() {
 void yField::SetValue(const Variant& value) {
     Variant working = value;
     raiseEvent(QStringLiteral("EncodeValue"), Args(&working, 1));
+    // A value whose text cannot be shown is refused whole: the field keeps the one it had.
+    QString shown = DisplayText(working, mvarFieldFormat);
+    ui::checkShownText(shown, QStringLiteral("Value"));
     mvarValue = working;
-    ShowValueText(mvarValue);
+    ShowText(shown);
     if (mvarSyncFieldValue && mvarField && !mMirroring) {
         MirrorGuard guard(mMirroring);
         try {
@@ -296,8 +300,12 @@ void yField::SetValue(const Variant& value) {
 }
 
 void yField::ShowValueText(const Variant& value) {
+    ShowText(DisplayText(value, mvarFieldFormat));
+}
+
+void yField::ShowText(const QString& text) {
     const bool modified = mvarModified;
-    mTextBox->setText(DisplayText(value, mvarFieldFormat));
+    mTextBox->setText(text);
     mvarModified = modified;
 }
 
@@ -452,6 +460,8 @@ QString yField::SelText() const {
 }
 
 void yField::SetSelText(const QString& text) {
+    ui::checkShownLength(int64_t(mTextBox->text().size()) - mTextBox->selLength() + text.size(),
+                         QStringLiteral("text"));
     mTextBox->setSelText(text);
     PropertyChanged(QStringLiteral("SelText"));
 }

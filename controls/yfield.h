@@ -182,6 +182,7 @@ private:
 
     // Sets the inner box's text without touching Modified, as every write from outside does.
     void ShowValueText(const automation::Variant& value);
+    void ShowText(const QString& text);
     void ShowMessage(const QString& text, bool stopIcon);
 
     FieldTextBox* mTextBox = nullptr;

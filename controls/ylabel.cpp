@@ -97,7 +97,9 @@ void yLabel::ReadProperties(ui::PropertyBag& bag) {
     // The surface only: the button keeps its own colour until BackColor is next assigned.
     surface()->setBackColor(
         ui::colorFromVariant(read("BackColor", int32_t(ui::syscolor::ButtonFace))));
-    mLabel->setText(ui::textFromVariant(read("Caption", QString())));
+    const QString caption = ui::textFromVariant(read("Caption", QString()));
+    ui::checkShownText(caption, QStringLiteral("Caption"));
+    mLabel->setText(caption);
     mCommand->setText(mLabel->text());
     SetFont(savedFont(bag, amb.font));
     // The saved margins are stored, not applied: the label starts at the corner.
@@ -207,6 +209,7 @@ QString yLabel::Caption() const {
 }
 
 void yLabel::SetCaption(const QString& caption) {
+    ui::checkShownText(caption, QStringLiteral("Caption"));
     mLabel->setText(caption);
     mCommand->setText(caption);
     PropertyChanged(QStringLiteral("Caption"));

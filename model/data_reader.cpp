@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "automation/error.h"
+#include "automation/limits.h"
 #include "model_generation.h"
 #include "xml/dom.h"
 #include "ycollections.h"
@@ -167,22 +168,51 @@ void writeValue(TextBoxIndex& index, yControl* control, const xml::Node& element
     index.revalidate();
 }
 
+// A value that no field can show would fail in the middle of the reading, with the screen
+// half written; the whole document is refused before the first field is touched instead.
+void refuseUnshowableValues(const xml::Node& dept) {
+    auto check = [](const xml::Node& element, const QString& field) {
+        const qsizetype length = element.text().size();
+        if (length > automation::limits::kMaxShownText)
+            throw Error(errc::InvalidPropertyValue,
+                        QStringLiteral("The data document's value for the field '%1' is too long "
+                                       "to show: %2 characters, at most %3")
+                            .arg(field)
+                            .arg(length)
+                            .arg(automation::limits::kMaxShownText));
+    };
+    int row = 0;
+    for (int i = 0; i < dept.childCount(); ++i) {
+        xml::Node node = dept.child(i);
+        const QString name = lowered(node.nodeName());
+        if (name == u"deptno" || name == u"dname") check(node, node.nodeName());
+        if (name != u"emp") continue;
+        const QString suffix = u'_' + QString::number(++row);
+        for (int j = 0; j < node.childCount(); ++j)
+            if (xml::Node value = node.child(j); value.type() == xml::NodeType::Element)
+                check(value, value.nodeName() + suffix);
+    }
+}
+
 }  // namespace
 
-void yParser::SetXML(const QString& text) {
+void yParser::SetXML(const QString& text, const std::function<void()>& beforeWriting) {
     xml::Document doc;
     doc.loadXML(text);
-    readDataDocument(doc);
+    readDataDocument(doc, beforeWriting);
 }
 
-void yParser::LoadXML(const Variant& vData) {
+void yParser::LoadXML(const Variant& vData, const std::function<void()>& beforeWriting) {
     xml::Document doc;
     if (!vData.isEmpty() && !vData.isNull()) doc.load(automation::toText(vData));
-    readDataDocument(doc);
+    readDataDocument(doc, beforeWriting);
 }
 
-void yParser::readDataDocument(const xml::Document& doc) {
+void yParser::readDataDocument(const xml::Document& doc,
+                               const std::function<void()>& beforeWriting) {
     xml::Node dept = doc.firstElementByTagName(u"DEPT");
+    if (dept) refuseUnshowableValues(dept);
+    if (beforeWriting) beforeWriting();
     if (!dept) return;
     TextBoxIndex index(*this);
     int16_t row = 0;  // rows are numbered by their position among the EMP elements

@@ -2,6 +2,7 @@
 // attributes are compared in lower case, except the layout area, which is exactly "area".
 #include "automation/conversions.h"
 #include "automation/error.h"
+#include "automation/limits.h"
 #include "layout_reader.h"
 #include "xml/dom.h"
 #include "ycollections.h"
@@ -127,6 +128,15 @@ void yParser::LoadLayout(const Variant& vData) {
 void yParser::loadLayoutDocument(const xml::Document& doc) {
     xml::Node area = doc.firstElementByTagName(u"area");
     if (!area) return;
+    // A layout with more controls than a screen holds is refused before anything changes.
+    int64_t count = 0;
+    for (int i = 0; i < area.childCount(); ++i)
+        if (area.child(i).nodeName().compare(u"yfl:control", Qt::CaseInsensitive) == 0) ++count;
+    if (count > automation::limits::kMaxControls)
+        throw Error(errc::OutOfMemory,
+                    QStringLiteral("The layout has %1 controls, more than the %2 a screen holds")
+                        .arg(count)
+                        .arg(automation::limits::kMaxControls));
     // Always from new collections: nothing of an earlier layout is merged, and what was added
     // before a failure stays in them.
     auto controls = yControls::create();

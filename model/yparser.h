@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "automation/object.h"
@@ -35,17 +36,21 @@ public:
 
     // The screen's values as a data document; "" when the department number is empty.
     QString XML() const;
-    // Writes the values of a data document given as text into the text boxes.
-    void SetXML(const QString& text);
+    // Writes the values of a data document given as text into the text boxes. A document
+    // with a value longer than any field can show is refused whole (error 380 naming the
+    // field) before anything is written; `beforeWriting` runs once that is settled.
+    void SetXML(const QString& text, const std::function<void()>& beforeWriting = {});
     // The same, from the data document file at the path `vData`.
-    void LoadXML(const automation::Variant& vData);
+    void LoadXML(const automation::Variant& vData,
+                 const std::function<void()>& beforeWriting = {});
     // Reads the layout document at the path `vData` into Controls and Pages. A file that is
     // missing, malformed or has no layout area changes nothing.
     void LoadLayout(const automation::Variant& vData);
 
     // The two readers on a document already parsed (for callers that hold one).
     void loadLayoutDocument(const xml::Document& doc);
-    void readDataDocument(const xml::Document& doc);
+    void readDataDocument(const xml::Document& doc,
+                          const std::function<void()>& beforeWriting = {});
 
 private:
     std::shared_ptr<yControls> mvarControls;

@@ -111,14 +111,13 @@ void yDataControl::Clear() {
 }
 
 void yDataControl::LoadXML(const QString& pPath) {
-    // The reader never empties a field, so fields the document leaves out must be empty first.
-    Clear();
-    mvarParser->LoadXML(Variant(pPath));
+    // The reader never empties a field, so fields the document leaves out must be empty
+    // first; a document that the reader refuses leaves the screen as it was.
+    requireParser().LoadXML(Variant(pPath), [this] { Clear(); });
 }
 
 void yDataControl::SetXML(const QString& pList) {
-    Clear();
-    mvarParser->SetXML(pList);
+    requireParser().SetXML(pList, [this] { Clear(); });
 }
 
 QString yDataControl::GetXML(int16_t pMode) {

@@ -6,6 +6,7 @@
 #include "automation/error.h"
 #include "automation/keyed_collection.h"
 #include "class_registry.h"
+#include "control_tile.h"
 #include "surface.h"
 #include "validation.h"
 #include "values.h"
@@ -158,7 +159,7 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
     Surface* s = control->surface();
     if (!s) throw Error(398, QStringLiteral("The control's window no longer exists"));
     s->hide();
-    s->setParent(parent);
+    s->setParent(ControlTile::parentFor(parent));
     s->move(0, 0);
 
     auto extender = std::make_shared<Extender>(control, name, this, containerRef);

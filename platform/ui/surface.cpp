@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "automation/error.h"
+#include "control_tile.h"
 #include "user_control.h"
 
 namespace ui {
@@ -74,7 +75,24 @@ void Surface::paintEvent(QPaintEvent*) {
 }
 
 void Surface::resizeEvent(QResizeEvent*) {
+    tellTile();
     if (owner_) owner_->notifyResize();
+}
+
+void Surface::moveEvent(QMoveEvent*) {
+    tellTile();
+}
+
+void Surface::showEvent(QShowEvent*) {
+    tellTile();
+}
+
+void Surface::hideEvent(QHideEvent*) {
+    tellTile();
+}
+
+void Surface::tellTile() {
+    if (auto* tile = qobject_cast<ControlTile*>(parentWidget())) tile->childChanged();
 }
 
 }  // namespace ui

@@ -36,9 +36,14 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void borderChanged();
+    // Tells the tile that holds this surface, if any, that the part it covers changed.
+    void tellTile();
 
     UserControl* owner_;
     OleColor backColor_ = syscolor::ButtonFace;

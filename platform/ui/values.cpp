@@ -3,6 +3,9 @@
 
 #include <optional>
 
+#include "automation/error.h"
+#include "automation/limits.h"
+
 namespace ui {
 
 using automation::Variant;
@@ -36,6 +39,19 @@ int32_t longFromVariant(const Variant& v) {
 bool boolFromVariant(const Variant& v) {
     if (auto d = invariantNumber(v)) return *d != 0;
     return automation::toBool(v);
+}
+
+void checkShownText(const QString& text, const QString& property) {
+    checkShownLength(text.size(), property);
+}
+
+void checkShownLength(int64_t length, const QString& property) {
+    if (length <= automation::limits::kMaxShownText) return;
+    throw automation::Error(automation::errc::InvalidPropertyValue,
+                            QStringLiteral("The %1 is too long to show: %2 characters, at most %3")
+                                .arg(property)
+                                .arg(length)
+                                .arg(automation::limits::kMaxShownText));
 }
 
 }  // namespace ui

@@ -24,5 +24,11 @@ bool boolFromVariant(const automation::Variant& v);
 inline QString textFromVariant(const automation::Variant& v) {
     return automation::toText(v);
 }
+// Refuses a text that no control can show (longer than automation::limits::kMaxShownText):
+// error 380 that names the property and gives both lengths. Checked before anything changes,
+// so a refused text leaves the control as it was.
+void checkShownText(const QString& text, const QString& property);
+// The same for a text of `length` UTF-16 units that is yet to be made.
+void checkShownLength(int64_t length, const QString& property);
 
 }  // namespace ui

@@ -2,6 +2,8 @@
 // the failures with their numbers and the state they leave, and the sample folder's layout.
 #include <QRegularExpression>
 
+#include "automation/error.h"
+#include "automation/limits.h"
 #include "model_test_support.h"
 
 namespace model_tests {
@@ -265,4 +267,28 @@ TEST(LayoutLoader, TheSampleLayoutHasWhatTheScreenNeeds) {
 }
 
 }  // namespace
+
+TEST(LayoutLoader, ALayoutWithMoreControlsThanAScreenHoldsIsRefusedWhole) {
+    auto layoutOf = [](int controls) {
+        QByteArray body;
+        body.reserve(controls * 48);
+        for (int i = 0; i < controls; ++i)
+            body += "<yfl:control type=\"line\" name=\"l\" top=\"1\" left=\"1\"/>";
+        return "<screen xmlns:yfl=\"urn:l\"><area>" + body + "</area></screen>";
+    };
+    TempFile tooMany(layoutOf(automation::limits::kMaxControls + 1));
+    auto parser = yParser::create();
+    parser->LoadLayout(Variant(fixture("layout_basic.xml")));
+    auto controls = parser->Controls();
+    try {
+        parser->LoadLayout(Variant(tooMany.path()));
+        ADD_FAILURE() << "the layout was read";
+    } catch (const automation::Error& e) {
+        EXPECT_TRUE(e.description().contains(QString::number(automation::limits::kMaxControls + 1)))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(parser->Controls(), controls);
+    EXPECT_EQ(controls->Count(), 4);
+}
+
 }  // namespace model_tests

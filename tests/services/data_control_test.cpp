@@ -5,6 +5,8 @@
 #include <QLabel>
 
 #include "automation/conversions.h"
+#include "automation/error.h"
+#include "automation/limits.h"
 #include "model/ycollections.h"
 #include "services/ycommon.h"
 #include "services/ydatacontrol.h"
@@ -214,4 +216,36 @@ TEST(DataControlSurface, AlwaysTheSizeOfItsIcon) {
     EXPECT_EQ(control.height(), 480);
     EXPECT_EQ(control.childGeometry(control.img()), QRectF(0, 0, 480, 480));
     EXPECT_FALSE(control.img()->pixmap().isNull());
+}
+
+TEST_F(DataControl, ADocumentWithAValueNoFieldCanShowIsRefusedBeforeTheScreenIsEmptied) {
+    const qsizetype longest = automation::limits::kMaxShownText;
+    auto documentWith = [](const QString& ename2) {
+        return QStringLiteral(
+                   "<DEPT><deptno>30</deptno><dname>営業</dname>"
+                   "<EMP><empno>7001</empno><ename>伊藤</ename></EMP>"
+                   "<EMP><empno>7002</empno><ename>%1</ename></EMP></DEPT>")
+            .arg(ename2);
+    };
+    TempFile tooLong(documentWith(QString(longest + 1, u'x')).toUtf8(), QStringLiteral("long.xml"));
+    fillEverything();
+    for (const auto& read : std::vector<std::function<void()>>{
+             [&] { control->LoadXML(tooLong.path()); },
+             [&] { control->SetXML(documentWith(QString(longest + 1, u'x'))); }}) {
+        try {
+            read();
+            ADD_FAILURE() << "the document was read";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.number(), automation::errc::InvalidPropertyValue);
+            EXPECT_TRUE(e.description().contains(u"ename_2")) << e.description().toStdString();
+        }
+        // Nothing was emptied, nothing written.
+        EXPECT_EQ(filled().size(), screen.textBoxes().size());
+        EXPECT_EQ(automation::toText(screen.value(QStringLiteral("ename_1"))), QStringLiteral("1"));
+    }
+
+    // The longest value a field shows is read like any other.
+    control->SetXML(documentWith(QString(longest, u'y')));
+    EXPECT_EQ(automation::toText(screen.value(QStringLiteral("ename_2"))).size(), longest);
+    EXPECT_EQ(automation::toText(screen.value(QStringLiteral("dname_1"))), QStringLiteral("営業"));
 }
