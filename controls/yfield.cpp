@@ -297,7 +297,7 @@ void yField::SetValue(const Variant& value) {
 
 void yField::ShowValueText(const Variant& value) {
     const bool modified = mvarModified;
-    mTextBox->setText(DisplayText(value, mvarFieldFormat));
+    mTextBox->setText(EditorTextOf(DisplayText(value, mvarFieldFormat)));
     mvarModified = modified;
 }
 
@@ -311,7 +311,7 @@ void yField::SetIMEMode(int16_t mode) {
 }
 
 QString yField::Text() const {
-    return mTextBox->text();
+    return FieldTextOf(mTextBox->text());
 }
 
 ui::OleColor yField::BackColor() const {
@@ -448,11 +448,11 @@ void yField::SetSelStart(int32_t start) {
 }
 
 QString yField::SelText() const {
-    return mTextBox->selText();
+    return FieldTextOf(mTextBox->selText());
 }
 
 void yField::SetSelText(const QString& text) {
-    mTextBox->setSelText(text);
+    mTextBox->setSelText(EditorTextOf(text));
     PropertyChanged(QStringLiteral("SelText"));
 }
 
@@ -578,7 +578,7 @@ void yField::Zoom(std::optional<int32_t> top, std::optional<int32_t> left,
 
 bool yField::CheckFieldValue() {
     CheckRequest request;
-    request.text = mTextBox->text();
+    request.text = Text();
     request.fieldType = mvarFieldType;
     request.caption = mvarCaption;
     request.controlName = ambient().displayName;
@@ -589,6 +589,9 @@ bool yField::CheckFieldValue() {
     if (result.message) ShowMessage(result.message->text, result.message->stopIcon);
     // Through the full Value write: EncodeValue, the display in the format, the mirror.
     if (result.value) SetValue(*result.value);
+    // A text accepted with a message (a field without a type) is not checked again on leaving,
+    // so the message does not come a second time on the Tab that Enter posts.
+    if (result.accepted && result.message) mCheckedText = mTextBox->text();
     return result.accepted;
 }
 

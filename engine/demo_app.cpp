@@ -1,6 +1,7 @@
 // The data folder, class registration and the main window of the demo program.
 #include "demo_app.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollArea>
@@ -8,6 +9,7 @@
 #include "registration.h"
 #include "ui/startup.h"
 #include "modal_dialogs.h"
+#include "script_watch.h"
 #include "yengine.h"
 
 namespace engine {
@@ -38,12 +40,23 @@ DemoWindow::DemoWindow(const QString& folder) {
     resize(1024, 768);
 }
 
+void DemoWindow::closeEvent(QCloseEvent* event) {
+    if (ScriptWatch::instance().eventRunning()) {
+        event->ignore();
+        ScriptWatch::instance().stopThenClose(this);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 int runDemo(QApplication& app, const QString& folder) {
     initializeClasses();
     // A person answers the dialogs; their thinking time is not script time.
     ui::Dialogs::install(std::make_shared<ModalDialogs>(std::make_shared<ui::QtDialogs>()));
     auto* window = new DemoWindow(folder);
     window->show();
+    // The window takes the keyboard; without a window manager nobody else would give it.
+    window->activateWindow();
     return app.exec();
 }
 

@@ -24,6 +24,11 @@ public:
     explicit DemoWindow(const QString& folder);
     YEngine* document() const { return document_; }
 
+protected:
+    // Closing while an event procedure runs stops the script, and the window closes once the
+    // procedure has ended.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     YEngine* document_;
 };
