@@ -1,6 +1,7 @@
 // The field's value rules: check, display, mask, derived bounds and SQL literals.
 #include "field_rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "automation/conversions.h"
@@ -124,6 +125,170 @@ int LocalByteLength(QStringView pText) {
         i += width - 1;
     }
     return bytes;
+}
+
+QString FieldTextOf(QStringView editorText) {
+    QString out;
+    out.reserve(editorText.size());
+    for (qsizetype i = 0; i < editorText.size(); ++i) {
+        const QChar c = editorText[i];
+        if (c == u'\r') {
+            out += QStringLiteral("\r\n");
+            if (i + 1 < editorText.size() && editorText[i + 1] == u'\n') ++i;
+        } else if (c == u'\n' || c == QChar::ParagraphSeparator) {
+            out += QStringLiteral("\r\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString EditorTextOf(QStringView fieldText) {
+    QString out;
+    out.reserve(fieldText.size());
+    for (qsizetype i = 0; i < fieldText.size(); ++i) {
+        const QChar c = fieldText[i];
+        if (c == u'\r') {
+            out += u'\n';
+            if (i + 1 < fieldText.size() && fieldText[i + 1] == u'\n') ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int FieldByteLength(QStringView editorText) {
+    // A line break is two bytes; everything else is counted as the column counts it.
+    const int breaks = int(editorText.count(u'\n'));
+    if (breaks == 0) return LocalByteLength(editorText);
+    QString flat = editorText.toString();
+    flat.remove(u'\n');
+    return LocalByteLength(flat) + 2 * breaks;
+}
+
+bool NumericKeyFits(QStringView text, qsizetype selStart, qsizetype selLength, char16_t key,
+                    int32_t size, int32_t precision) {
+    if (key >= u'0' && key <= u'9') {
+        // The fraction is full when the caret stands behind the point and Precision digits
+        // follow it already.
+        const qsizetype p = text.indexOf(u'.') + 1;
+        if (0 < p && p < selStart && text.size() - p >= precision) return false;
+        // The whole number may not grow past its digits, its fraction and its point.
+        const std::optional<double> number = LeadingNumber(text);
+        const qsizetype n = number ? GeneralNumberText(std::abs(*number)).size() : INT64_MAX;
+        const int64_t limit =
+            precision > 0 ? int64_t(size) + precision + 1 : int64_t(size) + precision;
+        return !(selLength == 0 && n >= limit);
+    }
+    if (key == u'.') {
+        // One point, and only where there are decimals; a point inside the selection is
+        // replaced, so it does not count.
+        const QString outside =
+            text.left(selStart).toString() + text.mid(selStart + selLength).toString();
+        return precision > 0 && !outside.contains(u'.');
+    }
+    return false;
+}
+
+bool SizedKeyFits(QStringView text, qsizetype selStart, qsizetype selLength, QStringView key,
+                  int32_t size) {
+    const int outside = FieldByteLength(text.left(selStart)) +
+                        FieldByteLength(text.mid(std::min(text.size(), selStart + selLength)));
+    return int64_t(outside) + FieldByteLength(key) <= int64_t(size);
+}
+
+namespace {
+
+bool isControl(QChar c) {
+    return (c.unicode() < 0x20 && c != u'\n') || c.unicode() == 0x7F;
+}
+
+InsertResult fitNumber(const InsertRequest& r, const QString& inserted, QString text,
+                       qsizetype caret) {
+    InsertResult out;
+    bool turn = false;
+    for (QChar c : inserted) {
+        if (c == u'\n' && !r.multiLine) break;
+        if (c == u'-') {
+            // The minus key turns the sign of the whole number over, wherever it is typed.
+            turn = !turn;
+            ++out.kept;
+            continue;
+        }
+        if (NumericKeyFits(text, caret, 0, c.unicode(), r.size, r.precision)) {
+            text.insert(caret++, c);
+            ++out.kept;
+        }
+    }
+    if (turn) {
+        if (const std::optional<double> number = LeadingNumber(text)) {
+            text = GeneralNumberText(-*number);
+            caret = text.size();
+        }
+    }
+    out.text = std::move(text);
+    out.caret = caret;
+    return out;
+}
+
+InsertResult fitDate(const InsertRequest& r, const QString& inserted, qsizetype start,
+                     qsizetype length) {
+    // Each digit replaces the character at the caret, the slashes are stepped over, and a
+    // text selected as a whole goes back to its mask first: as typing the digits would.
+    InsertResult out;
+    QString text = r.text;
+    qsizetype caret = start;
+    bool first = true;
+    for (QChar c : inserted) {
+        if (c == u'\n' && !r.multiLine) break;
+        if (c < u'0' || c > u'9') continue;
+        if (first && start == 0 && length == text.size() && !r.dateMask.isEmpty())
+            text = r.dateMask;
+        first = false;
+        if (caret < text.size() && text[caret] == u'/') ++caret;
+        if (caret >= text.size()) break;
+        text[caret++] = c;
+        ++out.kept;
+    }
+    out.text = std::move(text);
+    out.caret = caret;
+    return out;
+}
+
+}  // namespace
+
+InsertResult FitInsertion(const InsertRequest& r) {
+    const QString inserted = EditorTextOf(r.inserted);
+    const qsizetype start = std::clamp<qsizetype>(r.selStart, 0, r.text.size());
+    const qsizetype length = std::clamp<qsizetype>(r.selLength, 0, r.text.size() - start);
+    if (r.fieldType == eftDate) return fitDate(r, inserted, start, length);
+    QString text = r.text.left(start) + r.text.mid(start + length);
+    if (r.fieldType == eftNumeric) return fitNumber(r, inserted, std::move(text), start);
+
+    // Text, and every other type: characters while they fit the Size (a text field always has
+    // one; the others only when it is set).
+    const bool limited = r.fieldType == eftChar || r.size > 0;
+    InsertResult out;
+    qsizetype caret = start;
+    int64_t bytes = FieldByteLength(text);
+    for (qsizetype i = 0; i < inserted.size();) {
+        const qsizetype width = inserted[i].isHighSurrogate() && i + 1 < inserted.size() ? 2 : 1;
+        const QStringView one = QStringView(inserted).mid(i, width);
+        i += width;
+        if (one[0] == u'\n' && !r.multiLine) break;
+        if (isControl(one[0])) continue;
+        const int add = FieldByteLength(one);
+        if (limited && bytes + add > r.size) break;
+        text.insert(caret, one);
+        caret += width;
+        bytes += add;
+        out.kept += width;
+    }
+    out.text = std::move(text);
+    out.caret = caret;
+    return out;
 }
 
 QString ValueText(const Variant& pValue) {

@@ -55,6 +55,58 @@ QString GeneralNumberText(double pNumber);
 // Size never outgrows its column.
 int LocalByteLength(QStringView pText);
 
+// ---- Line breaks --------------------------------------------------------------------------
+// The field's text keeps a line break as CR LF, as the desktop these screens were made for
+// does; an editor inside the field may keep it as LF. These two convert between the forms
+// (a lone CR or LF is a line break too).
+QString FieldTextOf(QStringView editorText);
+QString EditorTextOf(QStringView fieldText);
+// The byte length of an editor's text as the field counts it: Shift-JIS bytes of its field
+// text, so that a line break counts two.
+int FieldByteLength(QStringView editorText);
+
+// ---- What typing allows --------------------------------------------------------------------
+// Every way text arrives in a field (keys, the input method, a paste, a drop) is held to what
+// typing could have entered. These rules work on the editor's text (line breaks as LF) with
+// positions in its UTF-16 units.
+
+// Whether a character typed into a numeric field goes in: a digit while the number has room
+// for it (its fraction no fuller than Precision, its text no longer than Size and Precision
+// allow), a point where there are decimals and none outside the selection. The minus key is
+// no character of the number (it turns the sign over) and is not judged here.
+bool NumericKeyFits(QStringView text, qsizetype selStart, qsizetype selLength, char16_t key,
+                    int32_t size, int32_t precision);
+// Whether a character typed into a text field (or a sized field of another type) fits: the
+// text without the selection, with the character, is no longer than Size bytes.
+bool SizedKeyFits(QStringView text, qsizetype selStart, qsizetype selLength, QStringView key,
+                  int32_t size);
+
+struct InsertRequest {
+    QString text;  // the editor's text
+    qsizetype selStart = 0;
+    qsizetype selLength = 0;
+    QString inserted;  // what a paste or a drop brings, in any line-break form
+    int32_t fieldType = 0;
+    int32_t size = 0;
+    int32_t precision = 0;
+    bool multiLine = false;
+    QString dateMask;  // the mask a date is typed over ("____/__/__")
+};
+
+struct InsertResult {
+    QString text;  // the editor's text afterwards
+    qsizetype caret = 0;
+    qsizetype kept = 0;  // how many characters of the inserted text went in
+};
+
+// The text after `inserted` goes in at the selection, cut to what typing it key by key could
+// have entered: a text field takes characters while they fit Size in Shift-JIS bytes (a line
+// break, two bytes, only in a multi-line field: in a single-line one it ends the text); a
+// numeric field takes the digits and the point that fit, and a minus turns the sign over; a
+// date is typed over its mask digit by digit, the slashes stepped over; time, binary and
+// untyped fields take what fits a Size they have. Control characters never go in.
+InsertResult FitInsertion(const InsertRequest& request);
+
 // The general text of a value ("" for Empty and Null).
 QString ValueText(const automation::Variant& pValue);
 // The text that the field shows for a value under its format; no value shows as "".

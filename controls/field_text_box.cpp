@@ -407,4 +407,12 @@ void FieldTextBox::dropEvent(QDropEvent* e) {
     if (handlers_.textDropped) guarded([&] { handlers_.textDropped(text); });
 }
 
+// Every paste (the keys, the context menu, the middle button) arrives here; the field decides.
+void FieldTextBox::insertFromMimeData(const QMimeData* source) {
+    if (!handlers_.textPasted) return QPlainTextEdit::insertFromMimeData(source);
+    if (!source || !source->hasText()) return;
+    const QString text = source->text();
+    guarded([&] { handlers_.textPasted(text); });
+}
+
 }  // namespace yflControls

@@ -90,6 +90,8 @@ public:
         std::function<void()> click;
         std::function<void()> doubleClick;
         std::function<void(const QString& text)> textDropped;
+        // Text pasted: the field decides what of it goes in, and where.
+        std::function<void(const QString& text)> textPasted;
     };
     void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
@@ -106,6 +108,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void applyPalette();

@@ -51,8 +51,8 @@ QString EscapeQuotes(QStringView pText) {
     return out;
 }
 
-void EnterToTab(std::int16_t pKeyCode) {
-    ui::Keyboard::EnterToTab(pKeyCode);
+void EnterToTab(std::int16_t pKeyCode, QWidget* pFrom) {
+    ui::Keyboard::EnterToTab(pKeyCode, pFrom);
 }
 
 void RegisterControls() {

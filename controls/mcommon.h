@@ -10,6 +10,8 @@
 
 #include "automation/variant.h"
 
+class QWidget;
+
 namespace yflControls::mCommon {
 
 // The template with its "?" marks replaced, in order, by the texts of the arguments. A mark
@@ -30,8 +32,10 @@ QString EscapeQuotes(QStringView pText);
 
 // For the key code 13 (Enter) posts a Tab press and release to the focused widget, so the focus
 // moves on exactly as if the user had typed Tab, once the current key has been handled. Any other
-// code does nothing; the caller's code is never changed.
-void EnterToTab(std::int16_t pKeyCode);
+// code does nothing; the caller's code is never changed. `pFrom` is the widget the Enter was
+// typed in: the Tab goes there when the focus has not come back to any widget by then (a
+// message box shown on the way has just closed).
+void EnterToTab(std::int16_t pKeyCode, QWidget* pFrom = nullptr);
 
 // Makes "yflControls.yField" creatable through the host's class registry. Safe to call more
 // than once.

@@ -2,6 +2,7 @@
 // settings and the member table scripts see.
 #include "ycommandbutton.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "ui/surface.h"
@@ -12,6 +13,30 @@ namespace yflControls {
 using automation::ObjectRef;
 using automation::Variant;
 
+namespace {
+
+// Enter on the focused button presses it, as on the desktop these screens were made for; the
+// toolkit gives that only to the buttons of dialogs. Space presses it as it always does.
+class EnterPresses : public QObject {
+public:
+    explicit EnterPresses(QPushButton* button) : QObject(button), button_(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != button_ || event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        if (!key->isAutoRepeat() && button_->isEnabled()) button_->click();
+        return true;
+    }
+
+private:
+    QPushButton* button_;
+};
+
+}  // namespace
+
 yCommandButton::yCommandButton()
     : mFont(*this, [this](const QFont& font) { mCommand->setFont(font); }) {
     // The design caption goes when the control is created or loaded.
@@ -20,6 +45,7 @@ yCommandButton::yCommandButton()
     mCommand->setGeometry(surface()->rect());
     QObject::connect(mCommand, &QPushButton::clicked, mCommand,
                      [this] { raiseEvent(QStringLiteral("Click")); });
+    mCommand->installEventFilter(new EnterPresses(mCommand));
     mFont.show(ui::Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, ui::Font::kShiftJisCharset));
 }
 

@@ -305,7 +305,7 @@ void yField::ShowValueText(const Variant& value) {
 
 void yField::ShowText(const QString& text) {
     const bool modified = mvarModified;
-    mTextBox->setText(text);
+    mTextBox->setText(EditorTextOf(text));
     mvarModified = modified;
 }
 
@@ -319,7 +319,7 @@ void yField::SetIMEMode(int16_t mode) {
 }
 
 QString yField::Text() const {
-    return mTextBox->text();
+    return FieldTextOf(mTextBox->text());
 }
 
 ui::OleColor yField::BackColor() const {
@@ -456,13 +456,13 @@ void yField::SetSelStart(int32_t start) {
 }
 
 QString yField::SelText() const {
-    return mTextBox->selText();
+    return FieldTextOf(mTextBox->selText());
 }
 
 void yField::SetSelText(const QString& text) {
     ui::checkShownLength(int64_t(mTextBox->text().size()) - mTextBox->selLength() + text.size(),
                          QStringLiteral("text"));
-    mTextBox->setSelText(text);
+    mTextBox->setSelText(EditorTextOf(text));
     PropertyChanged(QStringLiteral("SelText"));
 }
 
@@ -588,7 +588,7 @@ void yField::Zoom(std::optional<int32_t> top, std::optional<int32_t> left,
 
 bool yField::CheckFieldValue() {
     CheckRequest request;
-    request.text = mTextBox->text();
+    request.text = Text();
     request.fieldType = mvarFieldType;
     request.caption = mvarCaption;
     request.controlName = ambient().displayName;
@@ -599,6 +599,9 @@ bool yField::CheckFieldValue() {
     if (result.message) ShowMessage(result.message->text, result.message->stopIcon);
     // Through the full Value write: EncodeValue, the display in the format, the mirror.
     if (result.value) SetValue(*result.value);
+    // A text accepted with a message (a field without a type) is not checked again on leaving,
+    // so the message does not come a second time on the Tab that Enter posts.
+    if (result.accepted && result.message) mCheckedText = mTextBox->text();
     return result.accepted;
 }
 

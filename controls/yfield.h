@@ -12,6 +12,7 @@
 #include "automation/variant.h"
 #include "control_common.h"
 #include "field_enums.h"
+#include "field_rules.h"
 #include "field_text_box.h"
 #include "ui/font.h"
 #include "ui/surface.h"
@@ -171,6 +172,13 @@ private:
     void TextBox_Validate(bool& Cancel);
     void TextBox_Mouse(const char* event, int16_t Button, int16_t Shift, float X, float Y);
     void TextBox_OLEDragDrop(const QString& data);
+    // Text pasted into the inner box (Ctrl+V, Shift+Insert, its menu, the middle button).
+    void TextBox_Paste(const QString& data);
+    // `data` put in place of the selection, as typing could have entered it.
+    InsertResult FitToTyping(const QString& data, int32_t selStart, int32_t selLength);
+    // Whether the type counts the text against Size in bytes (text; time, binary and untyped
+    // fields with a Size).
+    bool LimitedBySize() const;
     // The character filters by FieldType; each may set KeyAscii to 0 or to another character.
     void FilterNumeric(int16_t& KeyAscii);
     void FilterChar(int16_t& KeyAscii);
@@ -214,6 +222,9 @@ private:
     int32_t mvarSavedIMEMode = eimNone;
     // The inner box's tab stop remembered while the field is disabled.
     bool mvarSavedTabStop = true;
+    // The text that the last check accepted with a message, until the text changes: leaving
+    // with it needs no second check.
+    std::optional<QString> mCheckedText;
     // Set while the value is being mirrored to or from Field, so that two fields bound to
     // each other do not mirror back and forth without end.
     bool mMirroring = false;

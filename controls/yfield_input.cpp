@@ -22,6 +22,9 @@ constexpr int16_t kEnter = 13;
 constexpr int16_t kEscape = 27;
 constexpr int16_t kDelete = 46;
 constexpr int16_t kBlankMark = u'_';
+// Ctrl+C and Ctrl+V copy and paste whatever the type: a paste is held to the typing rules.
+constexpr int16_t kCopy = 3;
+constexpr int16_t kPaste = 22;
 
 bool isDigit(int16_t c) {
     return c >= u'0' && c <= u'9';
@@ -52,11 +55,13 @@ void yField::ConnectTextBox() {
     h.click = [this] { raiseEvent(QStringLiteral("Click")); };
     h.doubleClick = [this] { raiseEvent(QStringLiteral("DblClick")); };
     h.textDropped = [this](const QString& text) { TextBox_OLEDragDrop(text); };
+    h.textPasted = [this](const QString& text) { TextBox_Paste(text); };
     mTextBox->setHandlers(std::move(h));
     ui::validation::setHandler(mTextBox, [this](bool& cancel) { TextBox_Validate(cancel); });
 }
 
 void yField::TextBox_Change() {
+    mCheckedText.reset();
     // Settings being loaded are no edit; a locked (disabled) field takes no change.
     if (loading() || !Enabled()) return;
     mvarModified = true;
@@ -103,14 +108,19 @@ void yField::TextBox_KeyPress(int16_t& KeyAscii) {
         raiseEvent(QStringLiteral("EnterPress"));
         if (mvarPressENTER != epeDEFAULT) {
             KeyAscii = 0;
-            mCommon::EnterToTab(kEnter);
+            mCommon::EnterToTab(kEnter, mTextBox);
         }
         if (!mvarMultiLine) KeyAscii = 0;
+        // A line break is two bytes of the text, and has to fit like any character.
+        if (KeyAscii == kEnter && LimitedBySize() &&
+            !SizedKeyFits(mTextBox->text(), mTextBox->selStart(), mTextBox->selLength(), u"\n",
+                          mvarSize))
+            KeyAscii = 0;
         return;
     }
     // 3. Escape undoes the edit: the text shows the value again and nothing is pending.
     if (KeyAscii == kEscape) {
-        mTextBox->setText(DisplayText(Value(), mvarFieldFormat));
+        mTextBox->setText(EditorTextOf(DisplayText(Value(), mvarFieldFormat)));
         mvarModified = false;
     }
     // 4. The filter of the type.
@@ -125,6 +135,8 @@ void yField::TextBox_KeyPress(int16_t& KeyAscii) {
             FilterDate(KeyAscii);
             break;
         default:
+            // Time, binary and untyped fields type anything, within a Size they have.
+            if (mvarSize > 0) FilterChar(KeyAscii);
             break;
     }
     // 5. The host sees the character as the filter left it and may change it again.
@@ -133,18 +145,10 @@ void yField::TextBox_KeyPress(int16_t& KeyAscii) {
 
 void yField::FilterNumeric(int16_t& KeyAscii) {
     const QString text = mTextBox->text();
-    if (isDigit(KeyAscii)) {
-        // The fraction is full when the caret stands behind the point and Precision digits
-        // follow it already.
-        const qsizetype p = text.indexOf(u'.') + 1;
-        const qsizetype s = mTextBox->selStart();
-        if (0 < p && p < s && text.size() - p >= mvarPrecision) KeyAscii = 0;
-        // The whole number may not grow past its digits, its fraction and its point.
-        const std::optional<double> number = LeadingNumber(text);
-        const qsizetype n = number ? GeneralNumberText(std::abs(*number)).size() : INT64_MAX;
-        const int64_t limit = mvarPrecision > 0 ? int64_t(mvarSize) + mvarPrecision + 1
-                                                : int64_t(mvarSize) + mvarPrecision;
-        if (mTextBox->selLength() == 0 && n >= limit) KeyAscii = 0;
+    if (isDigit(KeyAscii) || KeyAscii == u'.') {
+        if (!NumericKeyFits(text, mTextBox->selStart(), mTextBox->selLength(), char16_t(KeyAscii),
+                            mvarSize, mvarPrecision))
+            KeyAscii = 0;
         return;
     }
     if (KeyAscii == u'-') {
@@ -154,22 +158,24 @@ void yField::FilterNumeric(int16_t& KeyAscii) {
         KeyAscii = 0;
         return;
     }
-    if (KeyAscii == kBackspace) return;
-    if (KeyAscii == u'.') {
-        // One point, and only where there are decimals; a point inside the selection is
-        // replaced, so it does not count.
-        const qsizetype s = mTextBox->selStart();
-        const QString outside = text.left(s) + text.mid(s + mTextBox->selLength());
-        if (mvarPrecision <= 0 || outside.contains(u'.')) KeyAscii = 0;
-        return;
-    }
+    if (KeyAscii == kBackspace || KeyAscii == kCopy || KeyAscii == kPaste) return;
     KeyAscii = 0;
 }
 
 void yField::FilterChar(int16_t& KeyAscii) {
-    if (KeyAscii == kBackspace) return;
-    // Size counts bytes of the column, so a full-width character takes two of them.
-    if (mTextBox->selLength() == 0 && LocalByteLength(mTextBox->text()) >= mvarSize) KeyAscii = 0;
+    // A control key (Backspace, the clipboard keys) types no character.
+    if (KeyAscii >= 0 && KeyAscii < 0x20) return;
+    // Size counts bytes of the column, so a full-width character takes two of them; what the
+    // character replaces makes room for it.
+    const QChar c = QChar(char16_t(uint16_t(KeyAscii)));
+    if (!SizedKeyFits(mTextBox->text(), mTextBox->selStart(), mTextBox->selLength(),
+                      QStringView(&c, 1), mvarSize))
+        KeyAscii = 0;
+}
+
+bool yField::LimitedBySize() const {
+    return mvarFieldType == eftChar ||
+           (mvarFieldType != eftNumeric && mvarFieldType != eftDate && mvarSize > 0);
 }
 
 void yField::FilterDate(int16_t& KeyAscii) {
@@ -217,6 +223,7 @@ void yField::FilterDate(int16_t& KeyAscii) {
         }
         return;
     }
+    if (KeyAscii == kCopy || KeyAscii == kPaste) return;
     KeyAscii = 0;
 }
 
@@ -244,7 +251,7 @@ void yField::TextBox_GotFocus() {
             mTextBox->setText(ValueText(Value()));
             break;
         case eftChar:
-            mTextBox->setText(ValueText(Value()));
+            mTextBox->setText(EditorTextOf(ValueText(Value())));
             break;
         case eftDate:
             // An empty date is edited over its mask; a date keeps its text, which has the
@@ -281,7 +288,7 @@ void yField::TextBox_Validate(bool& Cancel) {
     if (!Enabled()) return;
     if (!mvarModified) {
         Cancel = RaiseLeave(QStringLiteral("LeaveField"), Cancel);
-    } else if (CheckFieldValue()) {
+    } else if ((mCheckedText && *mCheckedText == mTextBox->text()) || CheckFieldValue()) {
         Cancel = RaiseLeave(QStringLiteral("LeaveModifiedField"), Cancel);
         if (!Cancel) Cancel = RaiseLeave(QStringLiteral("LeaveField"), Cancel);
     } else {
@@ -298,15 +305,42 @@ void yField::TextBox_Mouse(const char* event, int16_t Button, int16_t Shift, flo
     raiseEvent(QString::fromLatin1(event), Args(args, 4));
 }
 
+InsertResult yField::FitToTyping(const QString& data, int32_t selStart, int32_t selLength) {
+    InsertRequest request;
+    request.text = mTextBox->text();
+    request.selStart = selStart;
+    request.selLength = selLength;
+    request.inserted = data;
+    request.fieldType = mvarFieldType;
+    request.size = mvarSize;
+    request.precision = mvarPrecision;
+    request.multiLine = mvarMultiLine;
+    if (mvarFieldType == eftDate) request.dateMask = DateBlank();
+    return FitInsertion(request);
+}
+
 void yField::TextBox_OLEDragDrop(const QString& data) {
     if (!Enabled()) return;
-    // The dropped text goes in at the caret, through the value: no check, Modified kept.
-    const QString text = mTextBox->text();
+    // The dropped text goes in at the caret, through the value: no check, Modified kept; but
+    // no more of it than typing could have entered.
     const int32_t start = mTextBox->selStart();
-    SetValue(Variant(text.left(start) + data + text.mid(start)));
+    const InsertResult fitted = FitToTyping(data, start, 0);
+    SetValue(Variant(FieldTextOf(fitted.text)));
     // The dropped text stays selected where it went in, as far as the shown text still has it.
     mTextBox->setSelStart(start);
-    mTextBox->setSelLength(int32_t(data.size()));
+    mTextBox->setSelLength(int32_t(fitted.kept));
+}
+
+void yField::TextBox_Paste(const QString& data) {
+    if (!Enabled()) return;
+    // A paste is an edit like typing, held to what typing could have entered.
+    const InsertResult fitted = FitToTyping(data, mTextBox->selStart(), mTextBox->selLength());
+    if (fitted.text != mTextBox->text()) {
+        mTextBox->setSelStart(0);
+        mTextBox->setSelLength(int32_t(mTextBox->text().size()));
+        mTextBox->setSelText(fitted.text);
+    }
+    mTextBox->setSelStart(int32_t(fitted.caret));
 }
 
 }  // namespace yflControls

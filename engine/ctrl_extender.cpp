@@ -6,6 +6,7 @@
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "script/script_control.h"
+#include "script_watch.h"
 
 namespace engine {
 
@@ -72,6 +73,7 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
         procedure = automation::toText(mControlExtender->get(u"Name")) + u'_' + eventName;
     } catch (...) {
     }
+    ScriptWatch::EventRun run;
     try {
         if (auto* control = dynamic_cast<script::ScriptControl*>(host.get()))
             control->RunIfDefined(procedure);  // most events have no procedure: the cheap path

@@ -1,6 +1,7 @@
 // The data folder, class registration and the main window of the demo program.
 #include "demo_app.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QScrollArea>
@@ -9,6 +10,7 @@
 #include "modal_dialogs.h"
 #include "registration.h"
 #include "ui/startup.h"
+#include "script_watch.h"
 #include "yengine.h"
 
 namespace engine {
@@ -49,6 +51,15 @@ YEngine& DemoWindow::replaceDocument() {
     return *document_;
 }
 
+void DemoWindow::closeEvent(QCloseEvent* event) {
+    if (ScriptWatch::instance().eventRunning()) {
+        event->ignore();
+        ScriptWatch::instance().stopThenClose(this);
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 int runDemo(QApplication& app, const QString& folder, bool watch) {
     initializeClasses();
     // A person answers the dialogs; their thinking time is not script time.
@@ -56,6 +67,8 @@ int runDemo(QApplication& app, const QString& folder, bool watch) {
     auto* window = new DemoWindow(folder);
     if (watch) (new LayoutWatch(*window))->report();
     window->show();
+    // The window takes the keyboard; without a window manager nobody else would give it.
+    window->activateWindow();
     return app.exec();
 }
 

@@ -27,6 +27,11 @@ public:
     // started; the old one goes with its controls.
     YEngine& replaceDocument();
 
+protected:
+    // Closing while an event procedure runs stops the script, and the window closes once the
+    // procedure has ended.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     YEngine* document_;
 };

@@ -1,5 +1,6 @@
 // The desktop dialogs as the demo program puts them up: while a person answers one, the script
-// that opened it is not running, so the time does not count against the script's time-out.
+// that opened it is not running, so the time does not count against the script's time-out, and
+// the cursor is the normal one over it.
 #pragma once
 
 #include <memory>
@@ -16,6 +17,7 @@ public:
     std::optional<QString> openFile(const ui::FileDialogRequest& request) override;
     std::optional<QString> saveFile(const ui::FileDialogRequest& request) override;
     std::optional<int> printDialog(const ui::PrintDialogRequest& request) override;
+    bool stopScript(const ui::ScriptTimeoutRequest& request) override;
 
 private:
     std::shared_ptr<ui::Dialogs> inner_;

@@ -2,6 +2,7 @@
 #include "script_host.h"
 
 #include "script/script_control.h"
+#include "script_watch.h"
 #include "ui/dialogs.h"
 
 namespace engine {
@@ -22,6 +23,8 @@ automation::ObjectRef createScriptHost() {
         req.defaultText = defaultText;
         return ui::Dialogs::current().inputBox(req);
     };
+    // A long event procedure shows the busy cursor and asks at the time-out.
+    ScriptWatch::instance().install(hooks);
     host->engine().setHooks(std::move(hooks));
     return host;
 }

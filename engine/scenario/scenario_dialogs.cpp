@@ -20,6 +20,8 @@ const char* kindName(ScenarioDialogs::Kind kind) {
             return "file";
         case ScenarioDialogs::Kind::Print:
             return "print";
+        case ScenarioDialogs::Kind::Script:
+            return "script";
     }
     return "?";
 }
@@ -76,7 +78,9 @@ void ScenarioDialogs::fail(const QString& reason) {
 
 QString ScenarioDialogs::describe(const Answer& a) {
     QString value;
-    if (a.cancel)
+    if (a.kind == Kind::Script)
+        value = a.cancel ? QStringLiteral("wait") : QStringLiteral("stop");
+    else if (a.cancel)
         value = QStringLiteral("cancel");
     else if (a.kind == Kind::Message || a.kind == Kind::Print)
         value = QString::number(a.number);
@@ -169,6 +173,14 @@ std::optional<int> ScenarioDialogs::printDialog(const ui::PrintDialogRequest& r)
         r.printer->setOutputFileName(QFileInfo(target).absoluteFilePath());
     }
     return a->number;
+}
+
+bool ScenarioDialogs::stopScript(const ui::ScriptTimeoutRequest& r) {
+    auto a = take(
+        Kind::Script,
+        QStringLiteral("question whether to stop the script (running for %1 s)").arg(r.seconds));
+    // Unanswered, the script stops: the scenario is over anyway.
+    return !a || !a->cancel;
 }
 
 }  // namespace engine::scenario

@@ -17,13 +17,13 @@ namespace engine::scenario {
 
 class ScenarioDialogs : public ui::Dialogs {
 public:
-    enum class Kind { Message, Input, File, Print };
+    enum class Kind { Message, Input, File, Print, Script };
 
     struct Answer {
         Kind kind = Kind::Message;
-        bool cancel = false;
-        int number = 0;  // the button of a message box, the copies of a print dialog
-        QString text;    // the path of a file dialog, the text of an input box
+        bool cancel = false;  // for Script: "wait" (keep waiting); a Script answer without it stops
+        int number = 0;       // the button of a message box, the copies of a print dialog
+        QString text;         // the path of a file dialog, the text of an input box
     };
 
     struct Message {
@@ -55,6 +55,7 @@ public:
     std::optional<QString> openFile(const ui::FileDialogRequest& request) override;
     std::optional<QString> saveFile(const ui::FileDialogRequest& request) override;
     std::optional<int> printDialog(const ui::PrintDialogRequest& request) override;
+    bool stopScript(const ui::ScriptTimeoutRequest& request) override;
 
 private:
     // The answer for a dialog of `kind`, or none (the failure recorded) when the queue is

@@ -470,11 +470,18 @@ void Screen::Answer(const QString& kind, const Variant& value) {
         a.kind = ScenarioDialogs::Kind::Input;
         a.cancel = value.isNull();
         if (!a.cancel) a.text = automation::toText(value);
+    } else if (k == u"script") {
+        a.kind = ScenarioDialogs::Kind::Script;
+        const QString choice = automation::toText(value).toLower();
+        if (choice != u"stop" && choice != u"wait")
+            throw Error(errc::InvalidProcedureCall,
+                        QStringLiteral("a script answer is \"stop\" or \"wait\""));
+        a.cancel = choice == u"wait";
     } else {
-        throw Error(
-            errc::InvalidProcedureCall,
-            QStringLiteral("no answer kind \"%1\": \"file\", \"print\", \"message\" or \"input\"")
-                .arg(kind));
+        throw Error(errc::InvalidProcedureCall,
+                    QStringLiteral("no answer kind \"%1\": \"file\", \"print\", \"message\", "
+                                   "\"input\" or \"script\"")
+                        .arg(kind));
     }
     dialogs_.queue(std::move(a));
 }

@@ -9,7 +9,8 @@
 //   Focused               the name of the control that has the focus, "" for none
 //   Control(name)         the live control (its properties and methods)
 //   Answer kind, value    the next dialog's answer: "file" path|"cancel", "print" copies|"cancel",
-//                         "message" button number, "input" text|Null
+//                         "message" button number, "input" text|Null, "script" "stop"|"wait"
+//                         (the question at a script's time-out)
 //   Messages              every message box shown: Count, Item(i) from 1 with Text, Title, Icon,
 //                         Buttons
 //   PrintTo path          the next printout goes to this PDF file

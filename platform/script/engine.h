@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,6 +29,13 @@ struct HostHooks {
     std::function<std::optional<QString>(const QString& prompt, const QString& title,
                                          const QString& defaultText)>
         inputBox;
+    // Called now and then while a call from the host runs, with the time it has run so far
+    // (modal waits left out), so that the host can show it is busy and keep its windows
+    // painted; false stops the script as the time-out does.
+    std::function<bool(std::chrono::milliseconds ran)> running;
+    // Called at the time-out: true lets the script run another time-out (the person chose to
+    // keep waiting), false stops it. Unset, the script stops.
+    std::function<bool()> timedOut;
 };
 
 class Engine {

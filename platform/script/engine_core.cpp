@@ -100,6 +100,7 @@ void EngineCore::beginRun() {
     hasDeadline_ = timeoutMs_ >= 0;
     runStart_ = std::chrono::steady_clock::now();
     pausedAtStart_ = clock::pausedUntil(runStart_);
+    granted_ = {};
     cStackLimit_ = threadStackLimit();
 }
 
@@ -111,11 +112,20 @@ void EngineCore::checkInterrupt() {
     steps_ += static_cast<uint64_t>(kTickInterval - budget_);
     budget_ = kTickInterval;
     bool over = stepLimit_ && steps_ >= stepLimit_;
-    if (!over && hasDeadline_) {
+    if (!over && (hasDeadline_ || hooks.running)) {
         // Time in modal waits (the user reading a message box) is not the script's.
         auto now = std::chrono::steady_clock::now();
         auto ran = now - runStart_ - (clock::pausedUntil(now) - pausedAtStart_);
-        over = ran >= std::chrono::milliseconds(timeoutMs_);
+        if (hooks.running)
+            over = !hooks.running(std::chrono::duration_cast<std::chrono::milliseconds>(ran));
+        if (!over && hasDeadline_ && ran - granted_ >= std::chrono::milliseconds(timeoutMs_)) {
+            // The host may ask whether to go on; going on grants another time-out from now.
+            over = !(hooks.timedOut && hooks.timedOut());
+            if (!over) {
+                auto after = std::chrono::steady_clock::now();
+                granted_ = after - runStart_ - (clock::pausedUntil(after) - pausedAtStart_);
+            }
+        }
     }
     if (over) {
         interrupted_ = true;

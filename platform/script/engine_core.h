@@ -184,6 +184,8 @@ private:
     bool shutDown_ = false;
     std::chrono::steady_clock::time_point runStart_;
     std::chrono::steady_clock::duration pausedAtStart_{0};
+    // Script time already granted by the host past the time-out ("keep waiting").
+    std::chrono::steady_clock::duration granted_{0};
     bool hasDeadline_ = false;
     const char* cStackLimit_ = nullptr;
     size_t maxArrayElements_ = size_t(1) << 26;

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -53,7 +54,36 @@ static QWidget* ownerOr(QWidget* owner) {
     return owner ? owner : QApplication::activeWindow();
 }
 
+namespace {
+
+// Gives the keyboard focus back when a dialog closes: the window that was active is activated
+// again, with the widget that had the focus in it. A window manager usually does the first
+// (the dialog was a transient of that window), but not at once, and without a window manager
+// nobody does; the focus widget is the window's own, which the dialog has not touched.
+class FocusReturn {
+public:
+    FocusReturn()
+        : widget_(QApplication::focusWidget()),
+          window_(widget_ ? widget_->window() : QApplication::activeWindow()) {}
+    ~FocusReturn() {
+        if (!window_ || !window_->isVisible()) return;
+        if (widget_ && widget_->window() == window_ && window_->focusWidget() != widget_ &&
+            widget_->isVisible() && widget_->isEnabled())
+            widget_->setFocus(Qt::ActiveWindowFocusReason);
+        if (QApplication::activeWindow() != window_) window_->activateWindow();
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> widget_;
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
+
 int QtDialogs::messageBox(const MessageBoxRequest& r) {
+    FocusReturn focusReturn;
     QMessageBox box(ownerOr(r.owner));
     box.setWindowTitle(r.title.isEmpty() ? defaultTitle() : r.title);
     box.setText(r.text);
@@ -122,7 +152,29 @@ int QtDialogs::messageBox(const MessageBoxRequest& r) {
     return msgbox::OK;
 }
 
+bool Dialogs::stopScript(const ScriptTimeoutRequest&) {
+    return true;
+}
+
+bool QtDialogs::stopScript(const ScriptTimeoutRequest& r) {
+    FocusReturn focusReturn;
+    QMessageBox box(ownerOr(r.owner));
+    box.setObjectName(QStringLiteral("ScriptTimeout"));
+    box.setWindowTitle(defaultTitle());
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("スクリプトの実行に時間がかかっています（%1 秒）。\n"
+                               "スクリプトを停止しますか？")
+                    .arg(r.seconds));
+    QPushButton* stop = box.addButton(QStringLiteral("停止"), QMessageBox::AcceptRole);
+    QPushButton* wait = box.addButton(QStringLiteral("待機"), QMessageBox::RejectRole);
+    box.setDefaultButton(stop);
+    box.setEscapeButton(wait);
+    box.exec();
+    return box.clickedButton() != wait;
+}
+
 std::optional<QString> QtDialogs::inputBox(const InputBoxRequest& r) {
+    FocusReturn focusReturn;
     bool ok = false;
     QString text =
         QInputDialog::getText(ownerOr(r.owner), r.title.isEmpty() ? defaultTitle() : r.title,
@@ -138,13 +190,26 @@ QString QtDialogs::qtFilter(const QString& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString patterns = parts[i + 1];
         patterns.replace(u';', u' ');
-        // The dialog reads the patterns from the last parentheses; the text keeps its own.
-        out << QStringLiteral("%1 (%2)").arg(parts[i], patterns.simplified());
+        patterns = patterns.simplified();
+        // The dialog reads the patterns from the last parentheses: a text that ends with its
+        // own patterns there ("XMLﾌｧｲﾙ(*.xml)") is shown as it is, any other gets them added.
+        const QString& text = parts[i];
+        const qsizetype open = text.lastIndexOf(u'(');
+        if (text.endsWith(u')') && open >= 0) {
+            QString own = text.mid(open + 1, text.size() - open - 2);
+            own.replace(u';', u' ');
+            if (own.simplified() == patterns) {
+                out << text;
+                continue;
+            }
+        }
+        out << QStringLiteral("%1 (%2)").arg(text, patterns);
     }
     return out.join(QLatin1String(";;"));
 }
 
 static std::optional<QString> fileDialog(const FileDialogRequest& r, bool save) {
+    FocusReturn focusReturn;
     QFileDialog dialog(ownerOr(r.owner), r.title);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -173,6 +238,7 @@ std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& r) {
 }
 
 std::optional<int> QtDialogs::printDialog(const PrintDialogRequest& r) {
+    FocusReturn focusReturn;
     QPrinter fallback(QPrinter::HighResolution);
     QPrinter* printer = r.printer ? r.printer : &fallback;
     printer->setCopyCount(std::max(1, r.copies));

@@ -62,9 +62,19 @@ struct PrintDialogRequest {
     QWidget* owner = nullptr;
 };
 
+// A script of the screen has run past its host's time-out.
+struct ScriptTimeoutRequest {
+    int seconds = 0;  // how long it has run, modal waits left out
+    QWidget* owner = nullptr;
+};
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
+
+    // Whether to stop the script (true) or keep waiting for another time-out (false). Without
+    // a person to ask the script is stopped.
+    virtual bool stopScript(const ScriptTimeoutRequest& request);
 
     // The button chosen (msgbox::Result).
     virtual int messageBox(const MessageBoxRequest& request) = 0;
@@ -88,6 +98,9 @@ public:
 // The real dialogs of the desktop (QMessageBox, QInputDialog, QFileDialog, QPrintDialog).
 class QtDialogs : public Dialogs {
 public:
+    // A question with the buttons 停止 (stop, the default) and 待機 (keep waiting, also Escape);
+    // its object name is "ScriptTimeout".
+    bool stopScript(const ScriptTimeoutRequest& request) override;
     int messageBox(const MessageBoxRequest& request) override;
     std::optional<QString> inputBox(const InputBoxRequest& request) override;
     std::optional<QString> openFile(const FileDialogRequest& request) override;

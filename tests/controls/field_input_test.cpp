@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -486,10 +487,30 @@ TEST_F(FieldInput, EnterWithDefaultRuleStaysAKeyOfTheField) {
     QTest::keyClick(m->TextBox(), Qt::Key_Return);
     typeText(m->TextBox(), "c");
     settle();
-    EXPECT_EQ(m->Text(), "ab\nc");
+    // The line break is CR LF in the text, and in the value the check stores.
+    EXPECT_EQ(m->Text(), "ab\r\nc");
     EXPECT_TRUE(log.events.contains("EnterPress"));
     EXPECT_EQ(m->Value().stringValue(), "ab");
     EXPECT_EQ(QApplication::focusWidget(), m->TextBox());
+    QTest::keyClick(m->TextBox(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(m->Value().stringValue(), "ab\r\nc");
+    // It counts two bytes of Size: "ab", a break and "c" are five of six, so no second break.
+    auto full = field(eftChar, 6);
+    full->SetPressENTER(epeDEFAULT);
+    full->SetMultiLine(true);
+    enter(*full);
+    typeText(full->TextBox(), "ab");
+    QTest::keyClick(full->TextBox(), Qt::Key_Return);
+    typeText(full->TextBox(), "cd");
+    QTest::keyClick(full->TextBox(), Qt::Key_Return);
+    typeText(full->TextBox(), "e");
+    settle();
+    EXPECT_EQ(full->Text(), "ab\r\ncd");
+    // A value with line breaks shows them as lines and reads back as it was.
+    full->SetValue(QStringLiteral("x\r\ny"));
+    EXPECT_EQ(full->TextBox()->document()->blockCount(), 2);
+    EXPECT_EQ(full->Text(), "x\r\ny");
 
     // Single-line: checked, EnterPress, and Enter is swallowed.
     auto s = field(eftChar, 20);
@@ -588,6 +609,49 @@ TEST_F(FieldInput, MouseEventsCarryTwipsOfTheFieldAndMakeClicks) {
     EXPECT_TRUE(log.events[0].startsWith("MouseMove(0, 0, ")) << log.events[0].toStdString();
 }
 
+// Every way of pasting goes through the field's typing limits.
+TEST_F(FieldInput, PastedTextIsCutToWhatTypingCouldHaveEntered) {
+    auto paste = [](yField& f, const QString& text, int way) {
+        QGuiApplication::clipboard()->setText(text);
+        if (way == 0)
+            QTest::keyClick(f.TextBox(), Qt::Key_V, Qt::ControlModifier);
+        else if (way == 1)
+            QTest::keyClick(f.TextBox(), Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            f.TextBox()->paste();  // what the context menu's Paste does
+    };
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        auto text = field(eftChar, 10);
+        enter(*text);
+        controlstest::EventLog log(*text);
+        paste(*text, QStringLiteral("山田太郎花子"), way);
+        EXPECT_EQ(text->Text(), QStringLiteral("山田太郎花"));
+        EXPECT_TRUE(text->Modified());
+        EXPECT_TRUE(log.events.contains("Change"));
+        EXPECT_EQ(text->SelStart(), 5);
+        leaveNothingPending(*text);
+
+        auto number = field(eftNumeric, 4);
+        enter(*number);
+        paste(*number, QStringLiteral("12,345"), way);
+        EXPECT_EQ(number->Text(), "1234");
+        leaveNothingPending(*number);
+
+        auto date = field(eftDate);
+        enter(*date);
+        paste(*date, QStringLiteral("2004/02/29 10:00"), way);
+        EXPECT_EQ(date->Text(), "2004/02/29");
+        leaveNothingPending(*date);
+    }
+    // A locked field takes nothing.
+    auto locked = field(eftChar, 10);
+    locked->SetEnabled(false);
+    locked->TextBox()->setFocus();
+    paste(*locked, QStringLiteral("abc"), 0);
+    EXPECT_EQ(locked->Text(), "");
+}
+
 TEST_F(FieldInput, DroppedTextGoesInAtTheCaretThroughTheValue) {
     auto f = field(eftChar, 10);
     f->SetValue(QStringLiteral("abcd"));
@@ -595,8 +659,8 @@ TEST_F(FieldInput, DroppedTextGoesInAtTheCaretThroughTheValue) {
     f->SetSelStart(2);
     controlstest::EventLog log(*f);
     // A drag that enters the box, moves over it (away from the caret) and is dropped.
-    auto drop = [&](QMimeData* data) {
-        QWidget* viewport = f->TextBox()->viewport();
+    auto dropInto = [&](yField& target, QMimeData* data) {
+        QWidget* viewport = target.TextBox()->viewport();
         QDragEnterEvent enterBox(QPoint(2, 2), Qt::CopyAction, data, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &enterBox);
         QDragMoveEvent move(QPoint(30, 3), Qt::CopyAction, data, Qt::LeftButton, {});
@@ -604,6 +668,7 @@ TEST_F(FieldInput, DroppedTextGoesInAtTheCaretThroughTheValue) {
         QDropEvent e(QPointF(30, 3), Qt::CopyAction, data, Qt::LeftButton, {});
         QApplication::sendEvent(viewport, &e);
     };
+    auto drop = [&](QMimeData* data) { dropInto(*f, data); };
     QMimeData text;
     text.setText(QStringLiteral("XY"));
     drop(&text);
@@ -613,11 +678,30 @@ TEST_F(FieldInput, DroppedTextGoesInAtTheCaretThroughTheValue) {
     EXPECT_FALSE(f->Modified());
     EXPECT_TRUE(log.events.contains("EncodeValue(abXYcd)"));
 
+    // No more than typing could have entered: ten bytes hold two more of "XYZ".
+    f->SetSelStart(0);
+    text.setText(QStringLiteral("ZZZZ"));
+    drop(&text);
+    EXPECT_EQ(f->Value().stringValue(), "ZZZZabXYcd");
+    f->SetSelStart(2);
+    drop(&text);
+    EXPECT_EQ(f->Value().stringValue(), "ZZZZabXYcd");
+    // A number field keeps the digits that fit.
+    auto n = field(eftNumeric, 4);
+    n->SetValue(QStringLiteral("1"));
+    enter(*n);
+    n->SetSelStart(1);
+    QMimeData digits;
+    digits.setText(QStringLiteral("2,345"));
+    dropInto(*n, &digits);
+    EXPECT_EQ(n->Value().stringValue(), "1234");
+    enter(*f);
+
     // Data without text, or a disabled field, takes nothing.
     QMimeData image;
     image.setData(QStringLiteral("image/png"), QByteArray("\x89PNG"));
     drop(&image);
     f->SetEnabled(false);
     drop(&text);
-    EXPECT_EQ(f->Text(), "abXYcd");
+    EXPECT_EQ(f->Text(), "ZZZZabXYcd");
 }

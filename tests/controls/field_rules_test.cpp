@@ -241,6 +241,79 @@ TEST(FieldRules, LocalByteLengthCountsFullWidthAsTwo) {
     EXPECT_EQ(LocalByteLength(u"\u00E9"), 2);
 }
 
+TEST(FieldRules, LineBreaksAreCrLfInTheFieldAndCountTwoBytes) {
+    EXPECT_EQ(FieldTextOf(u"ab\ncd\n"), "ab\r\ncd\r\n");
+    EXPECT_EQ(FieldTextOf(u"a\r\nb\rc"), "a\r\nb\r\nc");
+    EXPECT_EQ(EditorTextOf(u"a\r\nb\rc\nd"), "a\nb\nc\nd");
+    EXPECT_EQ(FieldByteLength(u"あ\nb"), 5);
+    EXPECT_EQ(FieldByteLength(u""), 0);
+}
+
+// A paste or a drop keeps what typing it key by key could have entered.
+TEST(FieldRules, InsertedTextIsCutToWhatTypingCouldHaveEntered) {
+    struct Case {
+        const char* what;
+        int32_t type, size, precision;
+        bool multiLine;
+        const char16_t* text;
+        int selStart, selLength;
+        const char16_t* inserted;
+        const char16_t* expected;
+        int caret;
+    };
+    const std::vector<Case> cases = {
+        // Text: Shift-JIS bytes of Size; a character that no longer fits ends the paste.
+        {"bytes", eftChar, 10, 0, false, u"", 0, 0, u"山田太郎花子", u"山田太郎花", 5},
+        {"no half character", eftChar, 5, 0, false, u"a", 1, 0, u"山田太", u"a山田", 3},
+        {"at the caret", eftChar, 6, 0, false, u"ad", 1, 0, u"bcXYZ", u"abcXYd", 5},
+        {"over a selection", eftChar, 4, 0, false, u"abcd", 1, 2, u"漢字", u"a漢d", 2},
+        {"first line only", eftChar, 20, 0, false, u"", 0, 0, u"山田\r\n佐藤", u"山田", 2},
+        {"tab and controls", eftChar, 20, 0, false, u"", 0, 0,
+         u"a\tb\x01"
+         u"c",
+         u"abc", 3},
+        {"no Size, no text", eftChar, 0, 0, false, u"", 0, 0, u"abc", u"", 0},
+        {"line break is two bytes", eftChar, 5, 0, true, u"", 0, 0, u"ab\r\ncd", u"ab\nc", 4},
+        {"multi-line, no room", eftChar, 3, 0, true, u"", 0, 0, u"ab\ncd", u"ab", 2},
+        // Numbers: the digits and the point that fit, a minus turns the sign.
+        {"digits of Size", eftNumeric, 4, 0, false, u"", 0, 0, u"123456", u"1234", 4},
+        {"separators left out", eftNumeric, 6, 0, false, u"", 0, 0, u"1,234円", u"1234", 4},
+        {"no point without decimals", eftNumeric, 4, 0, false, u"", 0, 0, u"12.5", u"125", 3},
+        {"fraction of Precision", eftNumeric, 5, 2, false, u"", 0, 0, u"12.345", u"12.34", 5},
+        {"one point", eftNumeric, 5, 2, false, u"1.5", 3, 0, u".25", u"1.52", 4},
+        {"minus", eftNumeric, 4, 0, false, u"", 0, 0, u"-12", u"-12", 3},
+        {"full number", eftNumeric, 2, 0, false, u"99", 2, 0, u"1", u"99", 2},
+        // Dates: typed over the mask, slashes stepped over.
+        {"date over mask", eftDate, 0, 0, false, u"____/__/__", 0, 10, u"2004/02/29", u"2004/02/29",
+         10},
+        {"date digits", eftDate, 0, 0, false, u"____/__/__", 0, 0, u"20040229123", u"2004/02/29",
+         10},
+        {"date from the caret", eftDate, 0, 0, false, u"2004/__/__", 5, 0, u"0630", u"2004/06/30",
+         10},
+        // Other types: only a Size they have limits them.
+        {"time within Size", eftTime, 5, 0, false, u"", 0, 0, u"12:30:00", u"12:30", 5},
+        {"binary within Size", eftBinary, 3, 0, false, u"", 0, 0, u"abcdef", u"abc", 3},
+        {"untyped within Size", eftUnknown, 4, 0, false, u"", 0, 0, u"あいう", u"あい", 2},
+        {"untyped without Size", eftUnknown, 0, 0, false, u"", 0, 0, u"あいう", u"あいう", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InsertRequest r;
+        r.text = QString::fromUtf16(c.text);
+        r.selStart = c.selStart;
+        r.selLength = c.selLength;
+        r.inserted = QString::fromUtf16(c.inserted);
+        r.fieldType = c.type;
+        r.size = c.size;
+        r.precision = c.precision;
+        r.multiLine = c.multiLine;
+        r.dateMask = QStringLiteral("____/__/__");
+        const InsertResult out = FitInsertion(r);
+        EXPECT_EQ(out.text.toStdString(), QString::fromUtf16(c.expected).toStdString());
+        EXPECT_EQ(out.caret, c.caret);
+    }
+}
+
 TEST(FieldRules, FormatOfEachTypeAndTheDateMaskOfAFormat) {
     EXPECT_EQ(FormatForType(eftUnknown), QString());
     EXPECT_EQ(FormatForType(eftNumeric), QString());

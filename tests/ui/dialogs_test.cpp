@@ -4,9 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
+
 #include "automation/error.h"
+#include "automation/locale.h"
 #include "ui/common_dialog.h"
 #include "ui/scripted_dialogs.h"
+#include "ui/startup.h"
 
 using namespace ui;
 
@@ -106,11 +121,119 @@ TEST(QtDialogs, FiltersInTheFileDialogsForm) {
         const char* qt;
     };
     const Case cases[] = {
-        {"XMLﾌｧｲﾙ(*.xml)|*.xml", "XMLﾌｧｲﾙ(*.xml) (*.xml)"},
+        // A text that ends with its own patterns is shown as it is, never with them twice.
+        {"XMLﾌｧｲﾙ(*.xml)|*.xml", "XMLﾌｧｲﾙ(*.xml)"},
+        {"Text (*.txt;*.csv)|*.txt;*.csv", "Text (*.txt;*.csv)"},
+        {"Data(*.dat)|*.xml", "Data(*.dat) (*.xml)"},
         {"Text|*.txt;*.csv|All|*.*", "Text (*.txt *.csv);;All (*.*)"},
         {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtDialogs::qtFilter(QString::fromUtf8(c.platform)), QString::fromUtf8(c.qt))
             << c.platform;
+}
+
+namespace {
+
+// Runs `step` on the modal window once one is in front, from a timer: the test's own code is
+// inside that window's event loop meanwhile.
+void whenModal(std::function<void(QWidget*)> step, QWidget* after = nullptr) {
+    auto* timer = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((!modal || modal == after) && waited->elapsed() < 5000) return;
+        timer->stop();
+        timer->deleteLater();
+        delete waited;
+        if (modal && modal != after)
+            step(modal);
+        else
+            ADD_FAILURE() << "no modal window appeared";
+    });
+    timer->start(10);
+}
+
+QStringList buttonTexts(QWidget* box) {
+    QStringList texts;
+    for (QPushButton* b : box->findChildren<QPushButton*>())
+        // Without the mnemonic: "はい(&Y)" reads "はい", "&Yes" "Yes".
+        if (b->isVisible())
+            texts << b->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)$"))).remove(u'&');
+    texts.sort();
+    return texts;
+}
+
+}  // namespace
+
+// The toolkit's own dialogs speak the language of the conventions in use.
+TEST(QtDialogs, SpeakJapaneseUnderTheJapaneseLocaleAndEnglishUnderEnUs) {
+    QtDialogs real;
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("dept10.xml"));
+    QFile(existing).open(QIODevice::WriteOnly);
+    FileDialogRequest save;
+    save.filter = QStringLiteral("XMLﾌｧｲﾙ(*.xml)|*.xml");
+    save.initialDir = dir.path();
+
+    QStringList boxButtons;
+    whenModal([&](QWidget* box) {
+        boxButtons = buttonTexts(box);
+        static_cast<QDialog*>(box)->reject();
+    });
+    real.messageBox(
+        MessageBoxRequest::fromStyle(QStringLiteral("消去しますか？"), msgbox::YesNoCancel));
+    EXPECT_EQ(boxButtons, QStringList({QStringLiteral("いいえ"), QStringLiteral("はい"),
+                                       QStringLiteral("キャンセル")}));
+
+    // The save dialog, and its question when the file exists: No goes back to the dialog.
+    QString title, filter, question;
+    QStringList questionButtons;
+    whenModal([&](QWidget* w) {
+        auto* dialog = static_cast<QFileDialog*>(w);
+        title = dialog->windowTitle();
+        filter = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+        dialog->selectFile(QStringLiteral("dept10.xml"));
+        whenModal(
+            [&, dialog](QWidget* box) {
+                question = static_cast<QMessageBox*>(box)->text();
+                questionButtons = buttonTexts(box);
+                static_cast<QMessageBox*>(box)->button(QMessageBox::No)->click();
+                QTimer::singleShot(50, dialog, [dialog] { dialog->reject(); });
+            },
+            dialog);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    EXPECT_EQ(real.saveFile(save), std::nullopt);
+    EXPECT_EQ(title, QStringLiteral("名前を付けて保存"));
+    EXPECT_EQ(filter, QStringLiteral("XMLﾌｧｲﾙ(*.xml)"));
+    EXPECT_TRUE(question.contains(QStringLiteral("dept10.xml"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(QStringLiteral("既に存在します"))) << question.toStdString();
+    EXPECT_EQ(questionButtons, QStringList({QStringLiteral("いいえ"), QStringLiteral("はい")}));
+
+    whenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        static_cast<QDialog*>(w)->reject();
+    });
+    real.openFile(save);
+    EXPECT_EQ(title, QStringLiteral("開く"));
+
+    // QORDA_LOCALE=en-US: English.
+    automation::Locale::setCurrent(automation::Locale::enUS());
+    installTranslations();
+    whenModal([&](QWidget* w) {
+        title = w->windowTitle();
+        static_cast<QDialog*>(w)->reject();
+    });
+    real.openFile(save);
+    whenModal([&](QWidget* box) {
+        boxButtons = buttonTexts(box);
+        static_cast<QDialog*>(box)->reject();
+    });
+    real.messageBox(MessageBoxRequest::fromStyle(QStringLiteral("?"), msgbox::YesNo));
+    automation::Locale::setCurrent(automation::Locale::japanese());
+    installTranslations();
+    EXPECT_EQ(title, "Open");
+    EXPECT_EQ(boxButtons, QStringList({"No", "Yes"}));
 }
