@@ -633,20 +633,52 @@ QString renderPattern(QStringView pat, const DateParts& p, const Locale& loc) {
     return out;
 }
 
-// Digits of a Double or Single with `precision` significant digits: plain up to that many
-// whole digits and down to 0.0001, else the exponent form "1E+16", "1.5E-07".
+// Digits of a Double or Single rounded to `precision` significant digits. The plain form holds
+// at most `precision` digit positions: a number of 10^precision or more, or one below 1 whose
+// leading zeros and digits would need more (1/36 is "2.77777777777778E-02" while 0.0254 stays),
+// or one below 0.0001, takes the exponent form "1E+16", "1.5E-07". Negative zero keeps its sign.
 QString floatText(double v, int precision, const Locale& loc) {
-    if (v == 0) return QStringLiteral("0");
+    if (v == 0) return std::signbit(v) ? QStringLiteral("-0") : QStringLiteral("0");
     if (std::isnan(v)) return QStringLiteral("NaN");
     if (std::isinf(v)) return v > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     char buf[48];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
-    QString s = QString::fromLatin1(buf, r.ptr - buf);
-    for (QChar& c : s) {
-        if (c == u'e')
-            c = u'E';
-        else if (c == u'.')
-            c = loc.decimalSeparator;
+    // The digits and the exponent first; which form shows them depends on both.
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
+    std::string_view sci(buf, r.ptr - buf);
+    const size_t e = sci.find('e');
+    int exponent = 0;
+    const char* exponentText = sci.data() + e + 1;
+    if (*exponentText == '+') ++exponentText;  // from_chars takes no plus sign
+    std::from_chars(exponentText, sci.data() + sci.size(), exponent);
+    std::string digits;
+    for (char c : sci.substr(0, e))
+        if (c >= '0' && c <= '9') digits += c;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    const int significant = int(digits.size());
+    const bool exponentForm = exponent >= precision || exponent < -4 ||
+                              (exponent < 0 && significant - exponent - 1 > precision);
+    QString s;
+    if (v < 0) s += u'-';
+    if (exponentForm) {
+        s += QChar(digits[0]);
+        if (significant > 1) {
+            s += loc.decimalSeparator;
+            s += QLatin1StringView(digits.data() + 1, significant - 1);
+        }
+        s += exponent < 0 ? QStringLiteral("E-") : QStringLiteral("E+");
+        s += QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QChar(u'0'));
+    } else if (exponent < 0) {
+        s += u'0';
+        s += loc.decimalSeparator;
+        s += QString(-exponent - 1, u'0');
+        s += QLatin1StringView(digits.data(), significant);
+    } else {
+        const int whole = exponent + 1;
+        for (int i = 0; i < whole; ++i) s += i < significant ? QChar(digits[i]) : QChar(u'0');
+        if (significant > whole) {
+            s += loc.decimalSeparator;
+            s += QLatin1StringView(digits.data() + whole, significant - whole);
+        }
     }
     return s;
 }
@@ -861,11 +893,14 @@ bool toBool(const Variant& v) {
         case VarType::String: {
             const Locale& loc = Locale::current();
             QStringView s = QStringView(v.stringValue()).trimmed();
+            // "#TRUE#" and "#FALSE#" are the Booleans as date-style literals write them.
             if (s.compare(u"True", Qt::CaseInsensitive) == 0 ||
-                s.compare(loc.trueText, Qt::CaseInsensitive) == 0)
+                s.compare(loc.trueText, Qt::CaseInsensitive) == 0 ||
+                s.compare(u"#True#", Qt::CaseInsensitive) == 0)
                 return true;
             if (s.compare(u"False", Qt::CaseInsensitive) == 0 ||
-                s.compare(loc.falseText, Qt::CaseInsensitive) == 0)
+                s.compare(loc.falseText, Qt::CaseInsensitive) == 0 ||
+                s.compare(u"#False#", Qt::CaseInsensitive) == 0)
                 return false;
             return numberOfText(v.stringValue()) != 0;
         }
@@ -877,6 +912,8 @@ bool toBool(const Variant& v) {
 }
 
 uint8_t toByte(const Variant& v) {
+    // True is all bits set, which in a Byte is 255.
+    if (v.type() == VarType::Boolean) return v.boolValue() ? 0xFF : 0;
     return uint8_t(wholeNumber(v, 0, 255));
 }
 

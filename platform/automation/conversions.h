@@ -49,8 +49,10 @@ QString dateToText(double serial, const Locale& locale = Locale::current());
 // ---- Coercions (the C* functions) -----------------------------------------------------
 // Each raises error 13 for text that is not a number (or date) and for arrays, 94 for Null, 6
 // when the value does not fit. Objects convert through their default member (valueOf). Empty
-// converts to 0, "" or False. Whole-number targets round half to even. CDate of a text reads it
-// as a date only ("1" is error 13); of a number takes it as the serial.
+// converts to 0, "" or False. Whole-number targets round half to even; True as a Byte is 255.
+// CDate of a text reads it as a date only ("1" is error 13 here; the CDate function itself
+// falls back to the number); of a number takes it as the serial. "#TRUE#" and "#FALSE#" are
+// Booleans too.
 
 bool toBool(const Variant& v);
 uint8_t toByte(const Variant& v);

@@ -464,9 +464,31 @@ Decimal Decimal::floor() const {
 }
 
 Currency Currency::fromDouble(double v) {
-    // Through the 15 digits that the double shows, so that a value entered as 1.00005 rounds
-    // as the user sees it rather than as its binary neighbour.
-    return fromDecimal(Decimal::fromDouble(v));
+    // The nearest ten-thousandth of the double's exact binary value, ties to even: 0.00005 is
+    // a little above its decimal text and becomes 0.0001, 123456789012.3456 keeps its last digit.
+    if (!std::isfinite(v) || std::fabs(v) >= 922337203685477.58075) overflow();
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(v), &exponent);  // |v| = fraction * 2^exponent
+    // 53 bits of mantissa times 10,000 fit in 67 bits; the shift is what remains of 2^exponent.
+    const u128 mantissa = u128(std::ldexp(fraction, 53)) * u128(kScale);
+    const int shift = 53 - exponent;
+    u128 scaled;
+    if (shift <= 0) {
+        scaled = mantissa << -shift;
+    } else if (shift >= 127) {
+        scaled = 0;
+    } else {
+        scaled = mantissa >> shift;
+        const u128 rest = mantissa - (scaled << shift), half = u128(1) << (shift - 1);
+        if (rest > half || (rest == half && (scaled & 1) != 0)) ++scaled;
+    }
+    const u128 limit = u128(1) << 63;
+    if (v < 0) {
+        if (scaled > limit) overflow();
+        return Currency{int64_t(uint64_t(0) - uint64_t(scaled))};
+    }
+    if (scaled >= limit) overflow();
+    return Currency{int64_t(scaled)};
 }
 
 Currency Currency::fromDecimal(const Decimal& d) {

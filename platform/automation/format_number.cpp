@@ -286,6 +286,23 @@ QString renderNumber(QStringView section, Digits value, const Locale& locale, bo
         out += digits;
     };
 
+    // A "0" among the integer placeholders makes every position from it to the point show a
+    // digit, "#" ones too: "000###" shows 1 as "000001".
+    int firstZero = l.integerPlaceholders;
+    {
+        int index = 0;
+        for (const Token& t : l.tokens) {
+            if (t.part != Part::Integer) break;
+            if (t.kind == Token::Zero || t.kind == Token::Hash) {
+                if (t.kind == Token::Zero) {
+                    firstZero = index;
+                    break;
+                }
+                ++index;
+            }
+        }
+    }
+
     int integerIndex = 0, fractionIndex = 0;
     bool exponentShown = false;
     for (const Token& t : l.tokens) {
@@ -322,7 +339,7 @@ QString renderNumber(QStringView section, Digits value, const Locale& locale, bo
                             emitDigit(integer[size_t(j)], length - 1 - j);
                     if (position < length)
                         emitDigit(integer[size_t(length - 1 - position)], position);
-                    else if (t.kind == Token::Zero)
+                    else if (integerIndex >= firstZero)
                         emitDigit('0', position);
                     ++integerIndex;
                 } else if (t.part == Part::Fraction) {

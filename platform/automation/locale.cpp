@@ -18,7 +18,7 @@ const Locale& Locale::japanese() {
         {u"日曜日"_qs, u"月曜日"_qs, u"火曜日"_qs, u"水曜日"_qs, u"木曜日"_qs, u"金曜日"_qs,
          u"土曜日"_qs},
         {u"日"_qs, u"月"_qs, u"火"_qs, u"水"_qs, u"木"_qs, u"金"_qs, u"土"_qs},
-        1, QStringLiteral("¥"), true, 0, QStringLiteral("True"), QStringLiteral("False")};
+        1, QStringLiteral("¥"), true, 0, QStringLiteral("True"), QStringLiteral("False"), 1041};
     return l;
 }
 
@@ -35,7 +35,7 @@ const Locale& Locale::enUS() {
         {u"Sunday"_qs, u"Monday"_qs, u"Tuesday"_qs, u"Wednesday"_qs, u"Thursday"_qs,
          u"Friday"_qs, u"Saturday"_qs},
         {u"Sun"_qs, u"Mon"_qs, u"Tue"_qs, u"Wed"_qs, u"Thu"_qs, u"Fri"_qs, u"Sat"_qs},
-        1, QStringLiteral("$"), true, 2, QStringLiteral("True"), QStringLiteral("False")};
+        1, QStringLiteral("$"), true, 2, QStringLiteral("True"), QStringLiteral("False"), 1033};
     return l;
 }
 
@@ -44,6 +44,12 @@ const Locale* Locale::byId(QStringView id) {
         return &japanese();
     if (id.compare(u"en-US", Qt::CaseInsensitive) == 0 || id.compare(u"en", Qt::CaseInsensitive) == 0)
         return &enUS();
+    return nullptr;
+}
+
+const Locale* Locale::byLcid(int lcid) {
+    if (lcid == japanese().lcid) return &japanese();
+    if (lcid == enUS().lcid) return &enUS();
     return nullptr;
 }
 

@@ -29,6 +29,7 @@ struct Locale {
     bool currencySymbolFirst;
     int currencyDigits;
     QString trueText, falseText;  // the text form of Booleans ("True"/"False" on every locale)
+    int lcid;                     // the platform's locale number: 1041 ja-JP, 1033 en-US
 
     static const Locale& japanese();
     static const Locale& enUS();
@@ -36,6 +37,7 @@ struct Locale {
     static const Locale& current();
     static void setCurrent(const Locale& locale);
     static const Locale* byId(QStringView id);
+    static const Locale* byLcid(int lcid);
 };
 
 }  // namespace automation

@@ -395,7 +395,8 @@ int64_t applyLogic(Logic op, int64_t x, int64_t y) {
 }
 
 // Null is an unknown value: the result is known only where the other operand decides it on its
-// own, bit for bit (Null And False is False, Null Or True is True, False Imp Null is True).
+// own (Null And False is False, Null Or True is True, False Imp Null is True). Or takes any
+// operand other than zero as deciding, as the platform does: Null Or CByte(200) is 200.
 Variant logicWithNull(Logic op, const Whole* left, const Whole* right) {
     const Whole* known = left ? left : right;
     if (!known) return Variant::null();
@@ -404,7 +405,7 @@ Variant logicWithNull(Logic op, const Whole* left, const Whole* right) {
             if (known->value == 0) return wholeResult(0, known->type);
             break;
         case Logic::Or:
-            if (allBits(*known)) return wholeResult(known->value, known->type);
+            if (known->value != 0) return wholeResult(known->value, known->type);
             break;
         case Logic::Imp:
             // Null Imp x is decided by x being all ones; x Imp Null by x being zero.
@@ -436,12 +437,31 @@ Ordering order(auto x, auto y) {
     return x < y ? Ordering::Less : y < x ? Ordering::Greater : Ordering::Equal;
 }
 
+// Currency and a Single or Double as two Currency values; nullopt when the floating value is
+// outside Currency's range (it is then compared as a Double).
+std::optional<Ordering> comparedAsCurrency(const Variant& a, const Variant& b) {
+    const double limit = 922337203685477.5807;
+    const double x = doubleValue(a.type() == VarType::Currency ? b : a);
+    if (!(std::fabs(x) < limit)) return std::nullopt;
+    return order(currencyValue(a).raw, currencyValue(b).raw);
+}
+
 // Two numbers (Empty as 0, Booleans as -1 and 0, dates as their serials). Exact subtypes are
 // compared exactly; a fractional subtype on either side makes it a comparison of Doubles.
 Ordering compareNumbers(const Variant& a, const Variant& b) {
     const VarType ta = a.type(), tb = b.type();
     if (isIntegral(ta) && isIntegral(tb)) return order(integralValue(a), integralValue(b));
-    // A Single takes part with its exact value, so CSng(0.1) is not the Double 0.1.
+    // A Currency beside a Single or Double is compared as Currency, the other side rounded to
+    // ten-thousandths (CCur(0.12345) = 0.12345); a value past Currency's range cannot be equal.
+    if ((ta == VarType::Currency) != (tb == VarType::Currency) &&
+        (ta == VarType::Single || ta == VarType::Double || tb == VarType::Single ||
+         tb == VarType::Double)) {
+        if (const auto c = comparedAsCurrency(a, b)) return *c;
+    }
+    // A Single beside a Double is compared at the Single's precision: CSng(0.1) = 0.1.
+    if ((ta == VarType::Single && tb == VarType::Double) ||
+        (ta == VarType::Double && tb == VarType::Single))
+        return order(static_cast<float>(doubleValue(a)), static_cast<float>(doubleValue(b)));
     if (isFloating(ta) || isFloating(tb)) return order(doubleValue(a), doubleValue(b));
     if (ta == VarType::Decimal || tb == VarType::Decimal) {
         const auto c = decimalValue(a) <=> decimalValue(b);

@@ -150,6 +150,38 @@ QString decode(QByteArrayView bytes) {
     return QString(reinterpret_cast<const QChar*>(o.bytes.constData()), o.bytes.size() / 2);
 }
 
+QChar characterOfByte(uchar b) {
+    if (b == 0xA0) return QChar(char16_t(0xF8F0));
+    if (b >= 0xFD) return QChar(char16_t(0xF8F1 + (b - 0xFD)));
+    if (isLeadByte(b)) return QChar(char16_t(0xF700 + b));
+    return QChar(char16_t(b));  // 0x80, and ASCII, stand for themselves
+}
+
+int byteOf(QChar c) {
+    const char16_t u = c.unicode();
+    if (u == 0x80) return 0x80;
+    if (u >= 0xF8F0 && u <= 0xF8F3) return u == 0xF8F0 ? 0xA0 : 0xFD + (u - 0xF8F1);
+    if (u > 0xF700 && u <= 0xF7FF && isLeadByte(uchar(u - 0xF700))) return u - 0xF700;
+    return -1;
+}
+
+QString decodeBytewise(QByteArrayView bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        const QByteArrayView rest = bytes.sliced(from);
+        Outcome o = run(decoder().reset(), rest.data(), size_t(rest.size()), rest.size() * 2);
+        out += QStringView(reinterpret_cast<const QChar*>(o.bytes.constData()), o.bytes.size() / 2);
+        if (o.failedAt < 0) break;
+        // The byte that begins no character stands for itself; decoding goes on after it, so a
+        // lead byte before a byte that is no trail keeps that byte.
+        out += characterOfByte(uchar(rest[o.failedAt]));
+        from += o.failedAt + 1;
+    }
+    return out;
+}
+
 int byteLength(QStringView text) {
     return int(encode(text).size());
 }

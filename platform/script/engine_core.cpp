@@ -338,6 +338,7 @@ automation::ObjectRef EngineCore::procedureRef(QStringView name) {
 }
 
 void EngineCore::reset() {
+    scriptLocale_ = nullptr;  // a SetLocale lasts for the script it ran in
     // The script's own variables go first, while procedures and added objects are still
     // there for the Class_Terminate they run; a Class_Terminate may assign variables again,
     // hence the second round.

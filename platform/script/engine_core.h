@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "automation/locale.h"
 #include "bytecode.h"
 #include "compiler.h"
 #include "engine.h"
@@ -80,6 +81,17 @@ public:
     automation::Variant callFromHost(const Proto& proc, ScriptInstance* me, automation::Args args);
     void terminate(const std::shared_ptr<ScriptInstance>& ghost);
     void checkTextLength(qsizetype n) const;
+    // SetLocale: the locale this engine's scripts run under from now on, in place of the host's
+    // (which every entry from the host gets back when it returns). Null: the host's.
+    const automation::Locale* scriptLocale() const { return scriptLocale_; }
+    // The locale of the host, which SetLocale 0 returns to.
+    const automation::Locale& hostLocale() const {
+        return hostLocale_ ? *hostLocale_ : automation::Locale::current();
+    }
+    void setScriptLocale(const automation::Locale& locale) {
+        scriptLocale_ = &locale;
+        automation::Locale::setCurrent(locale);
+    }
 
 private:
     friend class EntryGuard;
@@ -190,6 +202,8 @@ private:
     const char* cStackLimit_ = nullptr;
     size_t maxArrayElements_ = size_t(1) << 26;
     qsizetype maxTextLength_ = qsizetype(1) << 30;
+    const automation::Locale* scriptLocale_ = nullptr;
+    const automation::Locale* hostLocale_ = nullptr;
 };
 
 // Marks one entry from the host into the engine; the outermost one starts the clock.
@@ -197,10 +211,14 @@ class EntryGuard {
 public:
     explicit EntryGuard(EngineCore& c) : core_(c), keep_(c.shared_from_this()) {
         clock::enterScript();
-        if (core_.depth_++ == 0) core_.beginRun();
+        if (core_.depth_++ == 0) {
+            core_.beginRun();
+            core_.hostLocale_ = &automation::Locale::current();
+            if (core_.scriptLocale_) automation::Locale::setCurrent(*core_.scriptLocale_);
+        }
     }
     ~EntryGuard() {
-        --core_.depth_;
+        if (--core_.depth_ == 0) automation::Locale::setCurrent(*core_.hostLocale_);
         clock::leaveScript();
     }
     EntryGuard(const EntryGuard&) = delete;

@@ -711,7 +711,7 @@ void EngineCore::callNative(Frame& f, const Builtin& b, const CallSite* s, Varia
     RangeGuard g{args, argc};
     if (argc < b.minArgs || (b.maxArgs >= 0 && argc > b.maxArgs))
         fail(errc::WrongNumberOfArguments, b.name);
-    CallContext ctx(*this, &f, b.name);
+    CallContext ctx(*this, &f, b.name, s && s->kind == CallKind::Method);
     Variant r = b.function(ctx, Args(args, argc));
     if (s) writeBack(f, *s, args, argc, b.byRefMask);
     for (int i = 0; i < argc; ++i) destroy(args + i);
@@ -1580,6 +1580,12 @@ void EngineCore::execute(Frame& f) {
                         bool preserve = ((a >> 16) & 1) != 0;
                         bool declares = ((a >> 17) & 1) != 0;
                         Variant* bounds = sp - n;
+                        // A fixed array refuses before its new bounds are read: ReDim of one
+                        // is error 10 whatever the bounds say. Looked up again below, since
+                        // reading the bounds may run script code.
+                        if (const Variant* current = varPtr(f, r, false);
+                            current && current->isArray() && current->arrayValue()->fixed())
+                            fail(errc::ArrayFixedOrLocked);
                         auto b = boundsOf(bounds, n);
                         for (int i = 0; i < n; ++i) destroy(bounds + i);
                         sp = bounds;

@@ -23,11 +23,13 @@ class ErrObject;
 // What a built-in function may ask of the host that runs it.
 class CallContext {
 public:
-    CallContext(EngineCore& core, Frame* frame, const QString& name)
-        : core_(core), frame_(frame), name_(name) {}
+    CallContext(EngineCore& core, Frame* frame, const QString& name, bool statement = false)
+        : core_(core), frame_(frame), name_(name), statement_(statement) {}
 
     // The name the script called the function by (for messages).
     const QString& functionName() const { return name_; }
+    // Whether the call is a statement of its own (`CInt 1`, `Call CInt(1)`), its result unused.
+    bool isStatement() const { return statement_; }
 
     // Eval and Execute see the variables of the procedure that called them.
     automation::Variant eval(QStringView expression);
@@ -52,6 +54,7 @@ private:
     EngineCore& core_;
     Frame* frame_;
     const QString& name_;
+    bool statement_;
 };
 
 using NativeFunction = std::function<automation::Variant(CallContext&, automation::Args)>;

@@ -137,8 +137,9 @@ TEST(OnError, ErrorInConditionEntersTheBlock) {
 TEST(OnError, ErrObjectMembers) {
     EXPECT_EQ(run("On Error Resume Next\nErr.Raise vbObjectError + 1, \"Src\", \"Text\"\n"
                   "Out.Echo Err.Number - vbObjectError, Err.Source, Err.Description, Err\n"
-                  "Err.Raise 9\nOut.Echo Err.Number, Err.Description"),
-              "1 Src Text -2147221503\n9 Subscript out of range");
+                  "Err.Raise 9\nOut.Echo Err.Number, Err.Description\n"
+                  "Err.Clear\nErr.Raise 9\nOut.Echo Err.Number, Err.Description"),
+              "1 Src Text -2147221503\n9 Text\n9 Subscript out of range");
 }
 
 TEST(OnError, RuntimeErrorTextsNameTheCulprit) {

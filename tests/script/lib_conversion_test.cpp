@@ -107,7 +107,7 @@ TEST_F(LibConversions, CharactersSpeakTheLocalCodePage) {
         {"Chr(33440)", "String あ"},
         {"Chr(&H8740)", "String ①"},
         {"Chr(&HB1)", "String ｱ"},
-        {"Chr(&H82)", "error 5"},  // a lead byte alone
+        {"Asc(Chr(&H82))", "Integer 130"},  // a lead byte alone
         {"Chr(65536)", "error 5"},
         {"ChrW(12354)", "String あ"},
         {"ChrW(-32768) = ChrW(32768)", "Boolean True"},

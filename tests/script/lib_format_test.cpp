@@ -25,7 +25,7 @@ TEST_F(LibFormats, FormatNumberAndItsOptions) {
         {"FormatNumber(True, 0)", "String -1"},
         {"FormatNumber(CCur(\"12345678901.2345\"), 4)", "String 12,345,678,901.2345"},
         {"FormatNumber(\"abc\")", "error 13"},
-        {"FormatNumber(Null)", "error 94"},
+        {"FormatNumber(Null)", "error 13"},
         {"FormatNumber(1, -2)", "error 5"},
     };
     expectAll(cases);
@@ -62,7 +62,7 @@ TEST_F(LibFormats, FormatDateTimeNamedForms) {
         {"FormatDateTime(#2004/06/30 09:05:09#, vbShortTime)", "String 09:05"},
         {"FormatDateTime(\"2004/6/30\")", "String 2004/06/30"},
         {"FormatDateTime(#2004/06/30#, 5)", "error 5"},
-        {"FormatDateTime(Null)", "error 94"},
+        {"FormatDateTime(Null)", "error 13"},
         {"FormatDateTime(\"abc\")", "error 13"},
     };
     expectAll(japanese);

@@ -76,7 +76,7 @@ TEST_F(LibText, SearchesBackward) {
         {"InStrRev(\"ABC\", \"b\", -1, vbTextCompare)", "Long 2"},
         {"InStrRev(\"abc\", \"a\", 0)", "error 5"},
         {"InStrRev(\"abc\", \"a\", -2)", "error 5"},
-        {"InStrRev(Null, \"a\")", "Null"},
+        {"InStrRev(Null, \"a\")", "error 94"},
     };
     expectAll(cases);
 }
@@ -116,7 +116,8 @@ TEST_F(LibText, SplitJoinFilter) {
         {"Split(\"a::b\", \"::\")", "{a|b}"},
         {"Split(\"a,b\", \",\", -2)", "error 5"},
         {"Split(Null)", "error 94"},
-        {"Join(Array(\"a\", 1, Null, True), \"-\")", "String a-1--True"},
+        {"Join(Array(\"a\", 1, Empty, True), \"-\")", "String a-1--True"},
+        {"Join(Array(\"a\", Null))", "error 13"},
         {"Join(Array())", "String "},
         {"Join(Split(\"a b c\"))", "String a b c"},
         {"Join(Array(\"a\", \"b\"), \"\")", "String ab"},

@@ -18,6 +18,13 @@ WScript::WScript(QString scriptPath, QStringList arguments)
       stdOut_(std::make_shared<ConsoleStream>(stdout)),
       stdErr_(std::make_shared<ConsoleStream>(stderr)) {}
 
+namespace {
+// The running program, found through the kernel's link so that no QCoreApplication is needed.
+QFileInfo hostProgram() {
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+}
+}  // namespace
+
 QString WScript::echoText(Args args) {
     QStringList parts;
     for (const Variant& a : args) {
@@ -60,6 +67,11 @@ const automation::ClassInfo& WScript::classInfo() const {
          M::property(
              QStringLiteral("Name"), [](WScript&) { return Variant(QStringLiteral("yscript")); },
              {}, true),
+         // The host program itself, as scripts locate their helpers next to it.
+         M::property(QStringLiteral("FullName"),
+                     [](WScript&) { return Variant(hostProgram().absoluteFilePath()); }),
+         M::property(QStringLiteral("Path"),
+                     [](WScript&) { return Variant(hostProgram().absolutePath()); }),
          M::objectProperty(QStringLiteral("StdOut"), [](WScript& w) { return Variant(w.stdOut_); }),
          M::objectProperty(QStringLiteral("StdErr"),
                            [](WScript& w) { return Variant(w.stdErr_); })});

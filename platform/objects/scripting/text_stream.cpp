@@ -24,7 +24,7 @@ namespace {
 
 const QByteArray kUtf16Bom("\xFF\xFE", 2);
 
-QString decodeFile(const QByteArray& bytes, TextFormat format, const QString& path) {
+QString decodeFile(const QByteArray& bytes, TextFormat format) {
     if (format == TextFormat::Unicode) {
         qsizetype start = bytes.startsWith(kUtf16Bom) ? 2 : 0;
         // A trailing odd byte is half a character and cannot be read as text.
@@ -35,11 +35,9 @@ QString decodeFile(const QByteArray& bytes, TextFormat format, const QString& pa
             text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
         return text;
     }
-    try {
-        return automation::cp932::decode(bytes);
-    } catch (const Error& e) {
-        throw Error(e.number(), QStringLiteral("%1 (reading '%2')").arg(e.description(), path));
-    }
+    // Reading never fails on its bytes: one that begins no character becomes the character
+    // that stands for it, so any file (a picture too) can be read as text.
+    return automation::cp932::decodeBytewise(bytes);
 }
 
 QByteArray encodeText(QStringView text, TextFormat format, const QString& path) {
@@ -85,7 +83,7 @@ std::shared_ptr<TextStream> TextStream::open(const QString& path, IoMode mode, b
                         QStringLiteral("it is a folder"));
 
     if (mode == IoMode::Reading) {
-        s->text_ = decodeFile(readWholeFile(path), format, path);
+        s->text_ = decodeFile(readWholeFile(path), format);
         s->open_ = true;
         return s;
     }

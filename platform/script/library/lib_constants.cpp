@@ -1,6 +1,8 @@
 // The named constants of the language's library: characters, colours, comparison modes, date
 // and week settings, date formats, message-box buttons, icons and results, tristates, the
-// VarType numbers and vbObjectError. The numeric ones are Longs, as scripts see them.
+// VarType numbers and vbObjectError. The numeric ones have the platform's subtypes: Integer,
+// except the colours, the message-box options above 16 bits' sign and vbObjectError, which are
+// Longs (TypeName(vbOK) is "Integer", TypeName(vbWhite) "Long").
 #include "library.h"
 
 namespace script::lib {
@@ -35,6 +37,20 @@ void registerConstants(Runtime& rt) {
         {"vbMagenta", 0xFF00FF},
         {"vbCyan", 0xFFFF00},
         {"vbWhite", 0xFFFFFF},
+        // MsgBox options beyond the buttons and icons.
+        {"vbMsgBoxHelpButton", 16384},
+        {"vbMsgBoxSetForeground", 65536},
+        {"vbMsgBoxRight", 524288},
+        {"vbMsgBoxRtlReading", 1048576},
+        // The base of the error numbers that objects raise.
+        {"vbObjectError", int32_t(0x80040000u)},
+    };
+    for (const auto& c : kLongs) rt.addConstant(c.name, Variant(c.value));
+
+    static constexpr struct {
+        const char* name;
+        int16_t value;
+    } kIntegers[] = {
         // Comparison.
         {"vbBinaryCompare", 0},
         {"vbTextCompare", 1},
@@ -105,10 +121,8 @@ void registerConstants(Runtime& rt) {
         {"vbDecimal", 14},
         {"vbByte", 17},
         {"vbArray", 8192},
-        // The base of the error numbers that objects raise.
-        {"vbObjectError", int32_t(0x80040000u)},
     };
-    for (const auto& c : kLongs) rt.addConstant(c.name, Variant(c.value));
+    for (const auto& c : kIntegers) rt.addConstant(c.name, Variant(c.value));
 }
 
 }  // namespace script::lib

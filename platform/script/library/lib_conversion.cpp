@@ -90,12 +90,25 @@ double roundDouble(double d, int decimals) {
 }
 
 Variant roundValue(const Variant& in, int decimals) {
+    // A Boolean is already whole and keeps its subtype.
+    if (in.type() == VarType::Boolean) return in;
     return roundedBy(
         in, [&](double d) { return roundDouble(d, decimals); },
         [&](Currency c) {
             return decimals >= 4 ? c : Currency::fromDecimal(c.toDecimal().round(decimals));
         },
         [&](const Decimal& d) { return d.round(std::min(decimals, Decimal::kMaxScale)); });
+}
+
+// ---- CDate ----------------------------------------------------------------------------
+// A text that is no date but a number is that number as a serial: CDate("1") is 1899/12/31.
+double cdate(const Variant& in) {
+    const Variant v = in.isObject() ? automation::valueOf(in) : in;
+    if (v.isString() && !automation::parseDate(v.stringValue())) {
+        const std::optional<Variant> n = automation::parseNumber(v.stringValue());
+        if (n) return automation::toDate(*n);
+    }
+    return automation::toDate(v);
 }
 
 // ---- Abs and Sgn ----------------------------------------------------------------------
@@ -190,7 +203,8 @@ Variant radixText(const Variant& in, int base) {
 
 // ---- Characters -------------------------------------------------------------------------
 // Asc and Chr speak the local code page, CP932: a double-byte character has the code
-// lead * 256 + trail, which Asc hands out as a negative Integer (Asc("あ") = -32096).
+// lead * 256 + trail, which Asc hands out as a negative Integer (Asc("あ") = -32096). Chr of a
+// byte without a character of its own never fails (see cp932::decodeBytewise).
 
 QChar firstChar(Args a) {
     const QString s = textArg(a, 0);
@@ -201,6 +215,7 @@ QChar firstChar(Args a) {
 Variant ascOf(Args a) {
     const QChar c = firstChar(a);
     if (c.unicode() < 0x80) return Variant(int16_t(c.unicode()));
+    if (const int b = automation::cp932::byteOf(c); b >= 0) return Variant(int16_t(b));
     QByteArray bytes;
     try {
         bytes = automation::cp932::encode(QStringView(&c, 1));
@@ -220,14 +235,9 @@ QString characterOf(int32_t code) {
     QByteArray bytes;
     if (code > 0xFF) bytes.append(char(code >> 8));
     bytes.append(char(code & 0xFF));
-    QString text;
-    try {
-        text = automation::cp932::decode(bytes);
-    } catch (const automation::Error&) {
-        fail(errc::InvalidProcedureCall);  // a lead byte alone, or a code the page lacks
-    }
-    if (text.size() != 1) fail(errc::InvalidProcedureCall);
-    return text;
+    // A byte that begins no character (a lead byte alone, 0xFF) is the character that stands
+    // for it, which Asc gives back; two bytes that are no character are two such characters.
+    return automation::cp932::decodeBytewise(bytes);
 }
 
 namespace {
@@ -307,25 +317,24 @@ int dimensionArg(Args a, const automation::SafeArray& array) {
 }  // namespace
 
 void registerConversionFunctions(Runtime& rt) {
-    // The C* functions: one argument, the coercions of the value layer.
-    rt.addFunction("CBool", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toBool(a[0])); });
-    rt.addFunction("CByte", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toByte(a[0])); });
-    rt.addFunction("CCur", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toCurrency(a[0])); });
-    rt.addFunction("CDate", 1, 1,
-                   [](CallContext&, Args a) { return Variant::date(automation::toDate(a[0])); });
-    rt.addFunction("CDbl", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toDouble(a[0])); });
-    rt.addFunction("CInt", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toInteger(a[0])); });
-    rt.addFunction("CLng", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toLong(a[0])); });
-    rt.addFunction("CSng", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toSingle(a[0])); });
-    rt.addFunction("CStr", 1, 1,
-                   [](CallContext&, Args a) { return Variant(automation::toText(a[0])); });
+    // The C* functions: one argument, the coercions of the value layer. They give a value and
+    // nothing else, so one written as a statement (Call CInt(1)) is refused with error 458, as
+    // the platform does.
+    const auto conversion = [&rt](const char* name, Variant (*convert)(const Variant&)) {
+        rt.addFunction(name, 1, 1, [convert](CallContext& ctx, Args a) {
+            if (ctx.isStatement()) fail(errc::VariableUsesUnsupportedType);
+            return convert(a[0]);
+        });
+    };
+    conversion("CBool", [](const Variant& v) { return Variant(automation::toBool(v)); });
+    conversion("CByte", [](const Variant& v) { return Variant(automation::toByte(v)); });
+    conversion("CCur", [](const Variant& v) { return Variant(automation::toCurrency(v)); });
+    conversion("CDate", [](const Variant& v) { return Variant::date(cdate(v)); });
+    conversion("CDbl", [](const Variant& v) { return Variant(automation::toDouble(v)); });
+    conversion("CInt", [](const Variant& v) { return Variant(automation::toInteger(v)); });
+    conversion("CLng", [](const Variant& v) { return Variant(automation::toLong(v)); });
+    conversion("CSng", [](const Variant& v) { return Variant(automation::toSingle(v)); });
+    conversion("CStr", [](const Variant& v) { return Variant(automation::toText(v)); });
 
     rt.addFunction("Int", 1, 1, [](CallContext&, Args a) { return wholePart(a[0], true); });
     rt.addFunction("Fix", 1, 1, [](CallContext&, Args a) { return wholePart(a[0], false); });

@@ -40,6 +40,11 @@ double dateArg(Args a, size_t i) {
     return automation::toDate(v);
 }
 
+// Whether the date argument `i` is Null: the date functions then give Null, as Year does.
+bool isNullDate(Args a, size_t i) {
+    return given(a, i) && value(a, i).isNull();
+}
+
 // Seconds since 1899-12-30 00:00, rounded to the second as dates are shown.
 int64_t linearSeconds(double serial) {
     const automation::DateParts p = automation::splitDate(serial);  // error 6 outside the range
@@ -140,6 +145,7 @@ Variant dateAdd(Args a) {
     const double n = std::trunc(automation::toDouble(count));
     if (!(std::fabs(n) <= 1e10)) fail(errc::InvalidProcedureCall);  // also NaN
     const int64_t k = int64_t(n);
+    if (isNullDate(a, 2)) return Variant::null();
     const double serial = dateArg(a, 2);
     switch (interval) {
         case Interval::Year:
@@ -168,6 +174,7 @@ Variant dateAdd(Args a) {
 // from 23:59 to 00:01 of the next day is one day and one hour.
 Variant dateDiff(Args a) {
     const Interval interval = intervalArg(a);
+    if (isNullDate(a, 1) || isNullDate(a, 2)) return Variant::null();
     const double first = dateArg(a, 1);
     const double second = dateArg(a, 2);
     const int firstDay = firstDayOfWeekArg(a, 3);
@@ -214,6 +221,7 @@ Variant dateDiff(Args a) {
 
 Variant datePart(Args a) {
     const Interval interval = intervalArg(a);
+    if (isNullDate(a, 1)) return Variant::null();
     const double serial = dateArg(a, 1);
     const int firstDay = firstDayOfWeekArg(a, 2);
     const int firstWeek = firstWeekOfYearArg(a, 3);
@@ -305,9 +313,12 @@ void registerDateFunctions(Runtime& rt) {
         return Variant::date(
             automation::timeFromParts(longArg(a, 0), longArg(a, 1), longArg(a, 2)));
     });
-    rt.addFunction("DateValue", 1, 1,
-                   [](CallContext&, Args a) { return Variant::date(std::trunc(dateArg(a, 0))); });
+    rt.addFunction("DateValue", 1, 1, [](CallContext&, Args a) {
+        if (isNullDate(a, 0)) return Variant::null();
+        return Variant::date(std::trunc(dateArg(a, 0)));
+    });
     rt.addFunction("TimeValue", 1, 1, [](CallContext&, Args a) {
+        if (isNullDate(a, 0)) return Variant::null();
         const double serial = dateArg(a, 0);
         return Variant::date(std::fabs(serial - std::trunc(serial)));
     });
@@ -332,6 +343,7 @@ void registerDateFunctions(Runtime& rt) {
     });
 
     rt.addFunction("WeekdayName", 1, 3, [](CallContext&, Args a) {
+        rejectNullFrom(a, 0);
         const int32_t n = longArg(a, 0);
         const bool abbreviate = boolArg(a, 1, false);
         const int firstDay = firstDayOfWeekArg(a, 2);
@@ -341,6 +353,7 @@ void registerDateFunctions(Runtime& rt) {
         return Variant(abbreviate ? locale.dayAbbrevs[index] : locale.dayNames[index]);
     });
     rt.addFunction("MonthName", 1, 2, [](CallContext&, Args a) {
+        rejectNullFrom(a, 0);
         const int32_t n = longArg(a, 0);
         const bool abbreviate = boolArg(a, 1, false);
         if (n < 1 || n > 12) fail(errc::InvalidProcedureCall);

@@ -17,10 +17,11 @@ namespace errc = automation::errc;
 namespace {
 
 // The value of FormatNumber and its kin as a number: Empty is 0, a text the number it reads
-// as (error 13 when none), a Boolean -1 or 0, a date its serial.
+// as (error 13 when none), a Boolean -1 or 0, a date its serial. Null has no number to show:
+// error 13, as the platform reports it.
 Variant numberArg(Args a) {
     const Variant v = value(a, 0);
-    rejectNull(v);
+    if (v.isNull()) fail(errc::TypeMismatch);
     switch (v.type()) {
         case VarType::Empty:
             return Variant(int16_t(0));
@@ -124,7 +125,7 @@ Variant formatPercent(Args a) {
 
 Variant formatDateTime(Args a) {
     const Variant v = value(a, 0);
-    rejectNull(v);
+    if (v.isNull()) fail(errc::TypeMismatch);
     const Variant date = Variant::date(automation::toDate(v));
     static const char16_t* const kNamed[] = {u"General Date", u"Long Date", u"Short Date",
                                              u"Long Time", u"Short Time"};

@@ -110,6 +110,8 @@ void registerMathFunctions(Runtime& rt) {
 
     rt.addFunction("Rnd", 0, 1, [](CallContext&, Args a) { return rnd(a); });
     rt.addFunction("Randomize", 0, 1, [](CallContext& ctx, Args a) {
+        // A statement, with no value to give: x = Randomize(0) is a type mismatch.
+        if (!ctx.isStatement()) fail(errc::TypeMismatch);
         // Without a number the clock seeds the generator.
         const double n = given(a, 0) ? numberArg(a, 0) : ctx.secondsSinceMidnight();
         generator().randomize(n);

@@ -51,12 +51,14 @@ Variant stringArray(const QStringList& items) {
     return Variant(automation::ArrayRef(array));
 }
 
-// The one-dimensional array argument of Join and Filter.
+// The one-dimensional array argument of Join and Filter: an object has no list to give
+// (error 438), another value or an array of more dimensions is a type mismatch (13).
 const SafeArray& listArg(Args a) {
     const Variant& v = a[0];
     rejectNull(v);
+    if (v.isObject()) fail(errc::NotSupported);
     if (!v.isArray() || !v.arrayValue()) fail(errc::TypeMismatch);
-    if (v.arrayValue()->dimensions() != 1) fail(errc::SubscriptOutOfRange);
+    if (v.arrayValue()->dimensions() != 1) fail(errc::TypeMismatch);
     return *v.arrayValue();
 }
 
@@ -126,6 +128,8 @@ Variant inStr(Args a) {
 }
 
 Variant inStrRev(Args a) {
+    // Unlike InStr, Null in any argument is error 94 rather than a Null result.
+    rejectNullFrom(a, 0);
     int32_t start = longArg(a, 2, -1);
     if (start == 0 || start < -1) fail(errc::InvalidProcedureCall);
     const bool textCompare = textCompareArg(a, 3);
@@ -204,6 +208,8 @@ Variant join(CallContext& ctx, Args a) {
     QString out;
     for (size_t i = 0; i < list.size(); ++i) {
         if (i > 0) out += delimiter;
+        // Join writes each element as text: a Null element is a type mismatch, as in CStr.
+        if (list[i].isNull()) fail(errc::TypeMismatch);
         out += elementText(list[i]);
         checkLength(ctx, out.size());
     }
@@ -313,6 +319,7 @@ void registerTextFunctions(Runtime& rt) {
         return s ? Variant(s->right(n)) : Variant::null();
     });
     rt.addFunction("Mid", 2, 3, [](CallContext&, Args a) {
+        rejectNullFrom(a, 1);
         const int32_t start = longArg(a, 1);
         if (start < 1) fail(errc::InvalidProcedureCall);
         const int32_t n = countArg(a, 2, 0x7FFFFFFF);
@@ -331,6 +338,7 @@ void registerTextFunctions(Runtime& rt) {
         return s ? Variant(s->right(n / 2)) : Variant::null();
     });
     rt.addFunction("MidB", 2, 3, [](CallContext&, Args a) {
+        rejectNullFrom(a, 1);
         const int32_t start = longArg(a, 1);
         if (start < 1) fail(errc::InvalidProcedureCall);
         const int32_t n = countArg(a, 2, 0x7FFFFFFF);

@@ -11,6 +11,7 @@ void registerStandardLibrary(Runtime& runtime) {
     lib::registerMathFunctions(runtime);
     lib::registerFormatFunctions(runtime);
     lib::registerInteractionFunctions(runtime);
+    lib::registerLocaleFunctions(runtime);
 }
 
 }  // namespace script

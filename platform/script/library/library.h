@@ -28,6 +28,7 @@ void registerMathFunctions(Runtime& runtime);         // Atn ... Sqr, Rnd, Rando
 void registerFormatFunctions(Runtime& runtime);       // FormatNumber ..., FormatDateTime, Format
 void registerConstants(Runtime& runtime);             // vbCrLf, vbOKOnly, vbTextCompare, ...
 void registerInteractionFunctions(Runtime& runtime);  // MsgBox, InputBox
+void registerLocaleFunctions(Runtime& runtime);       // SetLocale, GetLocale
 
 // Whether argument `i` was passed: present and not the marker of an argument left out (f(a, , c)).
 inline bool given(automation::Args a, size_t i) {
@@ -46,6 +47,12 @@ inline automation::Variant value(automation::Args a, size_t i) {
 // Error 94 when `v` is Null: for arguments that have no Null result.
 inline void rejectNull(const automation::Variant& v) {
     if (v.isNull()) fail(automation::errc::InvalidUseOfNull);
+}
+
+// Error 94 when any argument from `from` on is Null. Functions whose Null gives no Null result
+// check every argument so before they convert any of them: Mid("test", "a", Null) is 94, not 13.
+inline void rejectNullFrom(automation::Args a, size_t from) {
+    for (size_t i = from; i < a.size(); ++i) rejectNull(a[i]);
 }
 
 // A number argument as a Long (rounded half to even), `fallback` when left out; Null is 94.

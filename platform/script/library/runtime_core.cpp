@@ -1,8 +1,8 @@
 // The core library of the runtime: the conversions (CStr, CInt, CLng, CDbl, ...), the
 // basic text functions (Len, Mid, Left, Right, InStr, Chr, Asc, LCase, UCase), arrays (Array,
 // UBound, LBound), the type tests (TypeName, VarType, IsEmpty, IsNull, IsObject, IsArray,
-// IsNumeric), Err, Timer, MsgBox, InputBox, CreateObject, Eval, Execute, ExecuteGlobal, GetRef,
-// and the vb... constants. The rest of the library registers itself next to it.
+// IsNumeric), Err, Timer, MsgBox, InputBox, CreateObject, Eval, Execute, ExecuteGlobal, GetRef.
+// The rest of the library, the vb... constants among it, registers itself next to it.
 #include <cmath>
 
 #include "automation/conversions.h"
@@ -237,62 +237,6 @@ void registerCoreLibrary(Runtime& r) {
     });
     r.addFunction(QStringLiteral("GetRef"), 1, 1,
                   [](CallContext& c, Args a) { return Variant(c.procedureRef(text(a[0]))); });
-
-    const std::pair<const char*, Variant> constants[] = {
-        {"vbCrLf", Variant("\r\n")},
-        {"vbCr", Variant("\r")},
-        {"vbLf", Variant("\n")},
-        {"vbNewLine", Variant("\r\n")},
-        {"vbTab", Variant("\t")},
-        {"vbNullString", Variant(QString())},
-        {"vbNullChar", Variant(QString(QChar(0)))},
-        {"vbBack", Variant("\b")},
-        {"vbFormFeed", Variant("\f")},
-        {"vbVerticalTab", Variant("\v")},
-        {"vbObjectError", Variant(int32_t(-2147221504))},
-        {"vbTrue", Variant(int16_t(-1))},
-        {"vbFalse", Variant(int16_t(0))},
-        {"vbUseDefault", Variant(int16_t(-2))},
-        {"vbBinaryCompare", Variant(int16_t(0))},
-        {"vbTextCompare", Variant(int16_t(1))},
-        {"vbEmpty", Variant(int16_t(0))},
-        {"vbNull", Variant(int16_t(1))},
-        {"vbInteger", Variant(int16_t(2))},
-        {"vbLong", Variant(int16_t(3))},
-        {"vbSingle", Variant(int16_t(4))},
-        {"vbDouble", Variant(int16_t(5))},
-        {"vbCurrency", Variant(int16_t(6))},
-        {"vbDate", Variant(int16_t(7))},
-        {"vbString", Variant(int16_t(8))},
-        {"vbObject", Variant(int16_t(9))},
-        {"vbError", Variant(int16_t(10))},
-        {"vbBoolean", Variant(int16_t(11))},
-        {"vbVariant", Variant(int16_t(12))},
-        {"vbDecimal", Variant(int16_t(14))},
-        {"vbByte", Variant(int16_t(17))},
-        {"vbArray", Variant(int16_t(8192))},
-        {"vbOKOnly", Variant(int16_t(0))},
-        {"vbOKCancel", Variant(int16_t(1))},
-        {"vbAbortRetryIgnore", Variant(int16_t(2))},
-        {"vbYesNoCancel", Variant(int16_t(3))},
-        {"vbYesNo", Variant(int16_t(4))},
-        {"vbRetryCancel", Variant(int16_t(5))},
-        {"vbCritical", Variant(int16_t(16))},
-        {"vbQuestion", Variant(int16_t(32))},
-        {"vbExclamation", Variant(int16_t(48))},
-        {"vbInformation", Variant(int16_t(64))},
-        {"vbDefaultButton1", Variant(int16_t(0))},
-        {"vbDefaultButton2", Variant(int16_t(256))},
-        {"vbDefaultButton3", Variant(int16_t(512))},
-        {"vbOK", Variant(int16_t(1))},
-        {"vbCancel", Variant(int16_t(2))},
-        {"vbAbort", Variant(int16_t(3))},
-        {"vbRetry", Variant(int16_t(4))},
-        {"vbIgnore", Variant(int16_t(5))},
-        {"vbYes", Variant(int16_t(6))},
-        {"vbNo", Variant(int16_t(7))},
-    };
-    for (const auto& [name, value] : constants) r.addConstant(QString::fromLatin1(name), value);
 }
 
 }  // namespace script
