@@ -7,10 +7,7 @@
 
 #include "automation/object.h"
 #include "model_generation.h"
-
-namespace xml {
-class Document;
-}
+#include "xml/dom.h"
 
 namespace yflparser {
 
@@ -46,6 +43,13 @@ public:
     // The two readers on a document already parsed (for callers that hold one).
     void loadLayoutDocument(const xml::Document& doc);
     void readDataDocument(const xml::Document& doc);
+
+    // A data document parsed for readDataDocument. A missing or malformed one comes back
+    // without content (which reads as nothing); one that declares entities or is larger than
+    // automation::limits::kMaxDataDocumentBytes is an error, raised before anything is read,
+    // so a caller that empties the screen first can parse first.
+    static xml::Document parseDataFile(const automation::Variant& vData);
+    static xml::Document parseDataText(const QString& text);
 
 private:
     std::shared_ptr<yControls> mvarControls;

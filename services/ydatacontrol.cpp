@@ -111,14 +111,17 @@ void yDataControl::Clear() {
 }
 
 void yDataControl::LoadXML(const QString& pPath) {
-    // The reader never empties a field, so fields the document leaves out must be empty first.
+    // The reader never empties a field, so fields the document leaves out must be empty first;
+    // a document that is refused is refused before that, and the screen keeps what it shows.
+    xml::Document doc = yParser::parseDataFile(Variant(pPath));
     Clear();
-    mvarParser->LoadXML(Variant(pPath));
+    mvarParser->readDataDocument(doc);
 }
 
 void yDataControl::SetXML(const QString& pList) {
+    xml::Document doc = yParser::parseDataText(pList);
     Clear();
-    mvarParser->SetXML(pList);
+    mvarParser->readDataDocument(doc);
 }
 
 QString yDataControl::GetXML(int16_t pMode) {
