@@ -13,6 +13,7 @@
 #include "ctrl_extenders.h"
 #include "model/yparser.h"
 #include "objects/adodb/adodb_connection.h"
+#include "objects/files/safe_file.h"
 #include "script/script_error.h"
 #include "script_host.h"
 #include "services/ycommon.h"
@@ -136,6 +137,8 @@ bool YEngine::startUp() {
     // names that already exist.
     if (startAttempted_) return started_;
     startAttempted_ = true;
+    // Saves go to the data folder; what a killed one left there goes before the screen opens.
+    script::removeStaleTemporaries(folder_);
 
     StepFailure failure;
     // 1-2. The layout; without controls nothing else happens.

@@ -222,7 +222,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString function = QString::fromLatin1(kFunctions[in.byte() % kFunctionCount]);
     const int count = in.byte() % 8;
 
-    script::Engine engine;
+    // A small stack: one short call needs little, and an engine per input stays cheap.
+    script::Engine engine(script::Runtime::standard(), 4096);
     engine.setTimeout(2000);
     engine.setStepLimit(10000);
     engine.setLimits(size_t(1) << 16, qsizetype(1) << 20);

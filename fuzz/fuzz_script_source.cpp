@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr size_t kFuzzStackSlots = 4096;
+
 const script::Runtime& fuzzRuntime() {
     static script::Runtime* runtime = [] {
         auto* r = new script::Runtime;
@@ -35,7 +37,10 @@ const script::Runtime& fuzzRuntime() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QString text =
         QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    script::Engine engine(fuzzRuntime());
+    // A stack for the step budget rather than for the deepest script a screen may run: an
+    // engine per input keeps every input reproducible on its own, and a small stack keeps
+    // making one cheap.
+    script::Engine engine(fuzzRuntime(), kFuzzStackSlots);
     engine.setStepLimit(20000);
     engine.setTimeout(5000);
     engine.setLimits(size_t(1) << 16, qsizetype(1) << 20);

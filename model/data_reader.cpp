@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "automation/conversions.h"
 #include "automation/error.h"
 #include "automation/limits.h"
 #include "model_generation.h"
@@ -96,6 +97,7 @@ private:
 
     template <class NameOf>
     yControl* find(Scan& scan, const QString& key, uint64_t keyHash, NameOf nameOf) {
+        revalidate();
         const auto& all = controls();
         if (scan.table.empty()) {
             // Room for every control at half load: the table never grows during a call.
@@ -120,7 +122,19 @@ private:
                 ++scan.next;
                 continue;
             }
-            QString name = lowered(nameOf(*c));
+            QString name;
+            {
+                // A name that is not cached may read an occurrence's default property, which
+                // runs script code that may take this control (or any other) away: the control
+                // is held while its name is read.
+                std::shared_ptr<yControl> held = c->nameIsCached() ? nullptr : c->self<yControl>();
+                name = lowered(nameOf(*c));
+            }
+            if (generation_ != detail::modelGeneration()) {
+                // The layout changed under the scan: what it holds may be gone.
+                revalidate();
+                return walk(key, nameOf);
+            }
             ++scan.next;
             uint64_t hash = hashOf(name);
             Slot& slot = probe(scan, name, hash);
@@ -128,6 +142,26 @@ private:
             scan.names.emplace_back(std::move(name), c);
             slot = {tagOf(hash), uint32_t(scan.names.size())};
             if (hash == keyHash && scan.names.back().first == key) return c;
+        }
+        return nullptr;
+    }
+
+    // The lookup as a plain walk of Controls in layout order, for when a name read changes the
+    // layout: each control is held while it is looked at and nothing is indexed, so a script
+    // that changes the layout on every read costs a walk per lookup, never a stale pointer.
+    // The control found stays held (in found_) until the next walk, which is after the write.
+    template <class NameOf>
+    yControl* walk(const QString& key, NameOf nameOf) {
+        found_.reset();
+        std::shared_ptr<yControls> collection = parser_.Controls();
+        if (!collection) throw Error(errc::MissingObject);
+        for (int i = 1; i <= collection->Count(); ++i) {
+            std::shared_ptr<yControl> c = collection->itemAt(i);
+            if (c->ControlType() != ect_TextBox) continue;
+            if (lowered(nameOf(*c)) == key) {
+                found_ = std::move(c);
+                return found_.get();
+            }
         }
         return nullptr;
     }
@@ -156,6 +190,7 @@ private:
     std::vector<yControl*> controls_;
     Scan byControlName_;
     Scan byName_;
+    std::shared_ptr<yControl> found_;  // the last control a walk found
 };
 
 void writeValue(TextBoxIndex& index, yControl* control, const xml::Node& element) {
@@ -194,18 +229,58 @@ void refuseUnshowableValues(const xml::Node& dept) {
     }
 }
 
+QString megabytes(int64_t bytes) {
+    return QString::number(bytes / (1024 * 1024));
+}
+
+Error tooLarge(const QString& what) {
+    return Error(errc::InvalidProcedureCall,
+                 QStringLiteral("The data document %1 is larger than %2 MB, more than any screen "
+                                "holds; it is not read")
+                     .arg(what, megabytes(automation::limits::kMaxDataDocumentBytes)));
+}
+
+void raiseRefusal(const xml::Document& doc, const QString& what) {
+    switch (doc.refusal()) {
+        case xml::Document::Refusal::None:
+            return;
+        case xml::Document::Refusal::TooLarge:
+            throw tooLarge(what);
+        case xml::Document::Refusal::EntityDeclared:
+            throw Error(
+                errc::InvalidProcedureCall,
+                QStringLiteral("The data document %1 is not read: %2").arg(what, doc.parseError()));
+    }
+}
+
 }  // namespace
 
-void yParser::SetXML(const QString& text, const std::function<void()>& beforeWriting) {
+xml::Document yParser::parseDataFile(const Variant& vData) {
     xml::Document doc;
+    if (vData.isEmpty() || vData.isNull()) return doc;
+    const QString path = automation::toText(vData);
+    doc.load(path, automation::limits::kMaxDataDocumentBytes);
+    raiseRefusal(doc, path);
+    return doc;
+}
+
+xml::Document yParser::parseDataText(const QString& text) {
+    xml::Document doc;
+    // A text is measured in UTF-16 units: near enough to its size as a file for a limit that
+    // lies far above any department.
+    const QString what = QStringLiteral("given as text");
+    if (text.size() > automation::limits::kMaxDataDocumentBytes) throw tooLarge(what);
     doc.loadXML(text);
-    readDataDocument(doc, beforeWriting);
+    raiseRefusal(doc, what);
+    return doc;
+}
+
+void yParser::SetXML(const QString& text, const std::function<void()>& beforeWriting) {
+    readDataDocument(parseDataText(text), beforeWriting);
 }
 
 void yParser::LoadXML(const Variant& vData, const std::function<void()>& beforeWriting) {
-    xml::Document doc;
-    if (!vData.isEmpty() && !vData.isNull()) doc.load(automation::toText(vData));
-    readDataDocument(doc, beforeWriting);
+    readDataDocument(parseDataFile(vData), beforeWriting);
 }
 
 void yParser::readDataDocument(const xml::Document& doc,

@@ -2,6 +2,7 @@
 // the live controls under fixed keys, one element per line, CR LF between lines.
 #include "automation/conversions.h"
 #include "automation/error.h"
+#include "xml/xml_text.h"
 #include "ycollections.h"
 #include "yfunction.h"
 #include "yparser.h"
@@ -32,23 +33,31 @@ QString yParser::XML() const {
     // events: the emptiness test, the attribute, then the two reads inside XMLText.
     auto controls = mvarControls;
     if (!controls) throw Error(errc::MissingObject);
-    auto dept = controls->itemByKey(QStringLiteral("deptno_1"));
+    const QString deptKey = QStringLiteral("deptno_1");
+    auto dept = controls->itemByKey(deptKey);
     if (isBlank(liveValue(*dept))) return QString();
 
+    // Every value goes through the one rule for text in XML: a value that XML cannot carry
+    // fails the whole document, naming the field, so that no saved file is unreadable.
     QString out = QStringLiteral("<DEPT deptno=\"") +
-                  escapeXml(automation::toText(liveValue(*dept)), true) + QStringLiteral("\">") +
-                  kCrLf;
-    out += dept->XMLText() + kCrLf;
-    out += controls->itemByKey(QStringLiteral("dname_1"))->XMLText() + kCrLf;
+                  xml::escape(automation::toText(liveValue(*dept)), deptKey, true) +
+                  QStringLiteral("\">") + kCrLf;
+    out += dept->xmlElement(deptKey) + kCrLf;
+    const QString dnameKey = QStringLiteral("dname_1");
+    out += controls->itemByKey(dnameKey)->xmlElement(dnameKey) + kCrLf;
     for (int k = 1; k <= kRows; ++k) {
         QString suffix = u'_' + QString::number(k);
-        auto emp = controls->itemByKey(QStringLiteral("empno") + suffix);
+        const QString empKey = QStringLiteral("empno") + suffix;
+        auto emp = controls->itemByKey(empKey);
         if (isBlank(liveValue(*emp))) continue;
         out += QStringLiteral("<EMP empno=\"") +
-               escapeXml(automation::toText(liveValue(*emp)), true) + QStringLiteral("\">") + kCrLf;
-        out += emp->XMLText() + kCrLf;
-        for (const char16_t* field : {u"ename", u"job", u"mgr", u"hiredate"})
-            out += controls->itemByKey(QString::fromUtf16(field) + suffix)->XMLText() + kCrLf;
+               xml::escape(automation::toText(liveValue(*emp)), empKey, true) +
+               QStringLiteral("\">") + kCrLf;
+        out += emp->xmlElement(empKey) + kCrLf;
+        for (const char16_t* field : {u"ename", u"job", u"mgr", u"hiredate"}) {
+            const QString key = QString::fromUtf16(field) + suffix;
+            out += controls->itemByKey(key)->xmlElement(key) + kCrLf;
+        }
         out += QStringLiteral("</EMP>") + kCrLf;
     }
     out += QStringLiteral("</DEPT>");

@@ -122,6 +122,11 @@ void yParser::LoadLayout(const Variant& vData) {
     // Whatever cannot be read (no path, a missing or malformed file) leaves the document
     // without elements, which is a layout without an area.
     if (!vData.isEmpty() && !vData.isNull()) doc.load(automation::toText(vData));
+    // A layout that declares entities is not one to pass over as unreadable: it is refused.
+    if (doc.refusal() != xml::Document::Refusal::None)
+        throw Error(errc::InvalidProcedureCall,
+                    QStringLiteral("The layout %1 is not read: %2")
+                        .arg(automation::toText(vData), doc.parseError()));
     loadLayoutDocument(doc);
 }
 

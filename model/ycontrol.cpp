@@ -5,6 +5,7 @@
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "object_args.h"
+#include "xml/xml_text.h"
 #include "ycollections.h"
 #include "yfunction.h"
 
@@ -29,12 +30,15 @@ QString yControl::Name() const {
         return mvarName;
     }
     static const Variant key(QStringLiteral("occurrence"));
-    const auto& occurrence =
-        static_cast<const yProperty&>(*mvarProperties->items().item(key).objectValue());
-    QString suffix = automation::toText(NullToDefault(occurrence.Value()));
+    // The value is taken before it is read: reading an object's default property runs script
+    // code, which may take the property (or this control's properties) away meanwhile.
+    const Variant occurrence =
+        std::static_pointer_cast<yProperty>(mvarProperties->items().item(key).objectValue())
+            ->Value();
+    QString suffix = automation::toText(NullToDefault(occurrence));
     QString name = suffix.isEmpty() ? mvarName : mvarName + u'_' + suffix;
     // Only a text occurrence is kept: the text form of a number or a date follows the locale.
-    if (occurrence.Value().isString()) nameCache_ = {true, detail::modelGeneration(), name};
+    if (occurrence.isString()) nameCache_ = {true, detail::modelGeneration(), name};
     return name;
 }
 
@@ -65,7 +69,7 @@ QString yControl::Text() const {
     }
 }
 
-QString yControl::XMLText() const {
+QString yControl::xmlElement(const QString& fieldName) const {
     // A field's Value is read twice when it is not empty: once to see whether there is
     // anything to write, once for the text. Scripts see both reads as DecodeValue.
     QStringView member;
@@ -78,7 +82,7 @@ QString yControl::XMLText() const {
     automation::Object& live = entity();
     if (automation::toText(NullToDefault(live.get(member))).isEmpty())
         return u'<' + mvarControlName + QStringLiteral("/>");
-    QString text = escapeXml(automation::toText(live.get(member)));
+    QString text = xml::escape(automation::toText(live.get(member)), fieldName);
     return u'<' + mvarControlName + u'>' + text + QStringLiteral("</") + mvarControlName + u'>';
 }
 

@@ -45,6 +45,10 @@ public:
     // The stored layout name with "_" and the occurrence property appended when the control
     // has properties; a control with properties but no occurrence fails (not found).
     QString Name() const;
+    // Whether Name() would give the cached name, without reading anything that may run code.
+    bool nameIsCached() const {
+        return nameCache_.valid && nameCache_.generation == detail::modelGeneration();
+    }
     void SetName(QString v) {
         mvarName = std::move(v);
         nameCache_.valid = false;
@@ -65,8 +69,11 @@ public:
     // give Empty or "" without touching Entity.
     automation::Variant Value() const;
     QString Text() const;
-    // The control's element in a data document ("<ename>A &amp; B</ename>", "<ename/>").
-    QString XMLText() const;
+    // The control's element in a data document ("<ename>A &amp; B</ename>", "<ename/>"). A
+    // value that XML cannot carry is an error that names the field (`fieldName`, else the
+    // control's name) and the character.
+    QString XMLText() const { return xmlElement(mvarControlName); }
+    QString xmlElement(const QString& fieldName) const;
 
     // The live control; the missing-object error when Entity is not set.
     automation::Object& entity() const;

@@ -1,5 +1,4 @@
-// yFunction: the model's small value helpers (NullToDefault and the escaping of values written
-// into data documents).
+// yFunction: the model's small value helpers (NullToDefault).
 #pragma once
 
 #include <QString>
@@ -13,9 +12,5 @@ namespace yflparser {
 automation::Variant NullToDefault(
     const automation::Variant& Value,
     const automation::Variant& Default = automation::Variant::missing());
-
-// Text for XML character data ("&", "<", ">"); with `attribute` also the quotation mark, for a
-// value written between quotation marks.
-QString escapeXml(const QString& text, bool attribute = false);
 
 }  // namespace yflparser

@@ -8,10 +8,7 @@
 
 #include "automation/object.h"
 #include "model_generation.h"
-
-namespace xml {
-class Document;
-}
+#include "xml/dom.h"
 
 namespace yflparser {
 
@@ -51,6 +48,13 @@ public:
     void loadLayoutDocument(const xml::Document& doc);
     void readDataDocument(const xml::Document& doc,
                           const std::function<void()>& beforeWriting = {});
+
+    // A data document parsed for readDataDocument. A missing or malformed one comes back
+    // without content (which reads as nothing); one that declares entities or is larger than
+    // automation::limits::kMaxDataDocumentBytes is an error, raised before anything is read,
+    // so a caller that empties the screen first can parse first.
+    static xml::Document parseDataFile(const automation::Variant& vData);
+    static xml::Document parseDataText(const QString& text);
 
 private:
     std::shared_ptr<yControls> mvarControls;

@@ -6,7 +6,8 @@
 
 namespace script {
 
-Engine::Engine(const Runtime& runtime) : core_(std::make_shared<EngineCore>(runtime)) {}
+Engine::Engine(const Runtime& runtime, size_t stackSlots)
+    : core_(std::make_shared<EngineCore>(runtime, stackSlots)) {}
 
 Engine::~Engine() {
     try {

@@ -40,7 +40,14 @@ struct HostHooks {
 
 class Engine {
 public:
-    explicit Engine(const Runtime& runtime = Runtime::standard());
+    // The values that the running procedures of one engine may hold at once (their locals and
+    // temporaries): recursion deeper than they allow ends with "Out of stack space".
+    static constexpr size_t kDefaultStackSlots = size_t(1) << 18;
+
+    // `stackSlots` below the default suits hosts that make many short-lived engines (a fuzzer
+    // makes one per input), which then cost little more than their scripts.
+    explicit Engine(const Runtime& runtime = Runtime::standard(),
+                    size_t stackSlots = kDefaultStackSlots);
     // Releases what the scripts still hold, running the Class_Terminate of their objects.
     ~Engine();
     Engine(const Engine&) = delete;

@@ -26,8 +26,9 @@ using namespace vops;
 
 namespace {
 
-// Values on the stack; deep recursion ends with "Out of stack space" well before this.
-constexpr size_t kStackSlots = 1 << 18;
+// The fewest values an engine's stack holds, whatever it is asked for: room for a procedure
+// with many locals.
+constexpr size_t kMinStackSlots = 1024;
 // Backward jumps and calls between two looks at the clock.
 constexpr int32_t kTickInterval = 1024;
 
@@ -72,14 +73,15 @@ namespace {
 std::atomic<uint64_t> nextSerial{1};
 }
 
-EngineCore::EngineCore(const Runtime& runtime)
+EngineCore::EngineCore(const Runtime& runtime, size_t stackSlots)
     : runtime_(runtime),
       globals_(runtime),
       serial_(nextSerial++),
       err_(std::make_shared<ErrObject>()) {
-    stackMemory_.reset(new unsigned char[kStackSlots * sizeof(Variant)]);
+    stackSlots = std::max(stackSlots, kMinStackSlots);
+    stackMemory_.reset(new unsigned char[stackSlots * sizeof(Variant)]);
     stack_ = reinterpret_cast<Variant*>(stackMemory_.get());
-    stackEnd_ = stack_ + kStackSlots;
+    stackEnd_ = stack_ + stackSlots;
 }
 
 EngineCore::~EngineCore() {

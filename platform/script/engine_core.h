@@ -37,7 +37,7 @@ struct Frame {
 
 class EngineCore : public std::enable_shared_from_this<EngineCore> {
 public:
-    explicit EngineCore(const Runtime& runtime);
+    EngineCore(const Runtime& runtime, size_t stackSlots);
     ~EngineCore();
     EngineCore(const EngineCore&) = delete;
     EngineCore& operator=(const EngineCore&) = delete;

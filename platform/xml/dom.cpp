@@ -1,7 +1,9 @@
 // The DOM facade: a strict, offline libxml2 parse copied into a small node tree, with white
-// space between elements dropped and entity references expanded under a budget.
+// space between elements dropped; a document that declares entities is refused, and what
+// reaches an entity reference all the same is expanded under a budget.
 #include "dom.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/entities.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -60,6 +62,7 @@ struct Document::Impl {
     NodeData* document = nullptr;
     QString error;
     int errorCode = 0, errorLine = 0, errorColumn = 0;
+    Document::Refusal refusal = Document::Refusal::None;
 
     static size_t nextBlock(size_t previous) {
         return std::clamp(previous * 2, kFirstBlock, kLargestBlock);
@@ -239,18 +242,9 @@ private:
         NodeData* e = add(NodeType::Element, qualified(n->ns, n->name, &prefix_));
         e->prefix = prefix_;
         e->line = int(xmlGetLineNo(n));
-        // Namespace declarations are attributes of the element as written; libxml2 keeps
-        // them apart, so they come first.
+        // Namespace declarations are not attributes (libxml2 keeps them apart): readers take
+        // an element's first attribute by position, and that is the first one written.
         size_t attrBase = pending_.size();
-        for (xmlNsPtr ns = n->nsDef; ns; ns = ns->next) {
-            NodeData* a = impl_.make(NodeType::Attribute);
-            a->line = e->line;
-            a->name = ns->prefix ? QStringLiteral("xmlns:") + fromXml(ns->prefix)
-                                 : QStringLiteral("xmlns");
-            a->prefix = ns->prefix ? 6 : 0;
-            a->value = fromXml(ns->href);
-            pending_.push_back(a);
-        }
         for (xmlAttrPtr at = n->properties; at; at = at->next) {
             NodeData* a = impl_.make(NodeType::Attribute);
             a->line = e->line;
@@ -366,11 +360,16 @@ struct ErrorSink {
     int line = 0;
     int column = 0;
     bool failed = false;
+    bool refused = false;  // the document declares entities
 };
 
-void collectError(void* userData, xmlErrorPtr err) {
+ErrorSink* sinkOf(void* userData) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    auto* sink = ctxt ? static_cast<ErrorSink*>(ctxt->_private) : nullptr;
+    return ctxt ? static_cast<ErrorSink*>(ctxt->_private) : nullptr;
+}
+
+void collectError(void* userData, xmlErrorPtr err) {
+    ErrorSink* sink = sinkOf(userData);
     if (!sink || !err || err->level < XML_ERR_ERROR) return;
     if (!sink->failed) {
         sink->first =
@@ -381,6 +380,36 @@ void collectError(void* userData, xmlErrorPtr err) {
         sink->column = err->int2;
     }
     sink->failed = true;
+}
+
+// No document this program reads needs an entity of its own, and declared entities are what
+// expansion bombs are made of (nested references that the library takes seconds to report even
+// when none of them is declared). The parse stops at the first declaration, before any of its
+// content is looked at.
+void refuseEntity(void* userData, const xmlChar* name) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
+    ErrorSink* sink = sinkOf(userData);
+    if (sink && !sink->refused) {
+        sink->refused = true;
+        sink->failed = true;
+        sink->line = xmlSAX2GetLineNumber(ctxt);
+        sink->first = QStringLiteral(
+                          "the document declares the entity \"%1\" (line %2), and "
+                          "entity declarations are not accepted")
+                          .arg(fromXml(name))
+                          .arg(xmlSAX2GetLineNumber(ctxt));
+    }
+    xmlStopParser(ctxt);
+}
+
+void refuseEntityDecl(void* ctx, const xmlChar* name, int, const xmlChar*, const xmlChar*,
+                      xmlChar*) {
+    refuseEntity(ctx, name);
+}
+
+void refuseUnparsedEntityDecl(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*,
+                              const xmlChar*) {
+    refuseEntity(ctx, name);
 }
 
 // Encoding failures are reported through libxml2's generic channel, which prints to standard
@@ -521,6 +550,7 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
     impl.reset();
     impl.error.clear();
     impl.errorCode = impl.errorLine = impl.errorColumn = 0;
+    impl.refusal = Document::Refusal::None;
     if (bytes.size() > INT_MAX) {
         impl.error = QStringLiteral("document too large");
         return false;
@@ -534,6 +564,8 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
     ErrorSink sink;
     ctxt->_private = &sink;
     ctxt->sax->serror = collectError;
+    ctxt->sax->entityDecl = refuseEntityDecl;
+    ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, encoding,
                                       kParseOptions | options);
     bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed && !sink.failed;
@@ -542,6 +574,7 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
         impl.errorCode = sink.code;
         impl.errorLine = sink.line;
         impl.errorColumn = sink.column;
+        if (sink.refused) impl.refusal = Document::Refusal::EntityDeclared;
     } else {
         try {
             impl.document = impl.make(NodeType::Document);
@@ -563,16 +596,27 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
 
 }  // namespace
 
-bool Document::load(const QString& path) {
+bool Document::load(const QString& path, qint64 maxBytes) {
     QString local = path;
     if (path.startsWith(u"file:", Qt::CaseInsensitive)) local = QUrl(path).toLocalFile();
     QFile f(local);
+    impl_->refusal = Refusal::None;
     if (local.isEmpty() || !f.open(QIODevice::ReadOnly)) {
         impl_->reset();
         impl_->error = QStringLiteral("cannot open %1").arg(path);
         return false;
     }
-    return loadBytes(f.readAll());
+    if (maxBytes < 0) return loadBytes(f.readAll());
+    // Read one byte past the limit rather than trust the size the file system reports: a
+    // device or a pipe reports none and never ends.
+    QByteArray bytes = f.read(maxBytes + 1);
+    if (bytes.size() > maxBytes) {
+        impl_->reset();
+        impl_->error = QStringLiteral("the document is larger than %1 bytes").arg(maxBytes);
+        impl_->refusal = Refusal::TooLarge;
+        return false;
+    }
+    return loadBytes(bytes);
 }
 
 bool Document::loadXML(QStringView text) {
@@ -622,6 +666,10 @@ int Document::parseErrorLine() const {
 
 int Document::parseErrorColumn() const {
     return impl_->errorColumn;
+}
+
+Document::Refusal Document::refusal() const {
+    return impl_->refusal;
 }
 
 }  // namespace xml

@@ -1,6 +1,6 @@
 // A small read-only DOM over libxml2: documents parsed strictly and offline, with the node
 // operations the layout model needs (child nodes, names, attributes, values, text content).
-// White space between elements yields no nodes; entity references are expanded in place.
+// White space between elements yields no nodes. A document that declares entities is refused.
 #pragma once
 
 #include <QByteArrayView>
@@ -69,7 +69,9 @@ public:
     // Each load replaces the content. A file that is missing, unreadable or not well-formed
     // (or that hits a limit) leaves the document without nodes and returns false. Paths are
     // local files; a "file:" URL is taken as its local path, nothing is fetched from a network.
-    bool load(const QString& path);
+    // With `maxBytes` (not negative), a file longer than that is refused without being read
+    // further.
+    bool load(const QString& path, qint64 maxBytes = -1);
     // The document given as text: its encoding declaration is not consulted.
     bool loadXML(QStringView text);
     // The document given as the bytes of a file (byte order mark and encoding declaration
@@ -89,6 +91,10 @@ public:
     int parseErrorCode() const;
     int parseErrorLine() const;
     int parseErrorColumn() const;
+    // Why the last load refused a document that no reader here takes, as opposed to one that
+    // is unreadable or malformed: a reader reports a refusal instead of passing over it.
+    enum class Refusal { None, EntityDeclared, TooLarge };
+    Refusal refusal() const;
 
     struct Impl;  // opaque: the parsed tree
 

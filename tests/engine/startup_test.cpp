@@ -1,8 +1,13 @@
 // Start-up of the engine document: the layout read, the page sized and shown, the services
 // bound; and the one message when the layout cannot be read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <ctime>
 
 #include "ctrl_extenders.h"
 #include "engine_test_support.h"
@@ -83,6 +88,24 @@ TEST(StartUp, DataControlReadsTheConnectionStringOfTheFolder) {
         auto& host = static_cast<automation::Object&>(*doc.scriptControl());
         EXPECT_EQ(host.call(u"Eval", {Variant("yDataControl.DBSource")}).stringValue(),
                   QStringLiteral("Provider=SQLite;Data Source=demo.db"));
+    }
+    ui::Dialogs::install(previous);
+}
+
+// What a save killed part-way left in the data folder is gone once the screen has started.
+TEST(StartUp, StaleTemporariesOfTheDataFolderGo) {
+    Folder f(layout(QString()));
+    f.write(QStringLiteral(".d1.xml.0a1b2c.tmp"), "<DEPT>half");
+    const QByteArray stale = QFile::encodeName(QDir(f.path()).filePath(".d1.xml.0a1b2c.tmp"));
+    struct timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.constData(), old, 0), 0);
+    auto dialogs = std::make_shared<ui::ScriptedDialogs>();
+    auto previous = ui::Dialogs::install(dialogs);
+    {
+        engine::YEngine doc(f.path());
+        ASSERT_TRUE(doc.startUp());
+        EXPECT_FALSE(QFile::exists(QFile::decodeName(stale)));
+        EXPECT_TRUE(QFile::exists(QDir(f.path()).filePath("demo.xml")));
     }
     ui::Dialogs::install(previous);
 }

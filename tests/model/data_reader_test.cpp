@@ -1,8 +1,7 @@
 // The data document reader (XML let, LoadXML): which text boxes receive which values, in which
 // order, what is passed over, the failures with the values already written kept, and
 // documents in CP932 or with hostile DTDs.
-#include <QElapsedTimer>
-
+#include "automation/limits.h"
 #include "model_test_support.h"
 
 namespace model_tests {
@@ -181,19 +180,63 @@ TEST(DataReader, LookupsFailWhereAWalkInLayoutOrderWould) {
     EXPECT_EQ(s.log->last(), u"ename_1.Value=b");
 }
 
-TEST(DataReader, HostileDocumentsReadNothingOutside) {
-    Screen s = deptScreen();
-    s.parser->LoadXML(Variant(fixture("data_external_entity.xml")));
-    EXPECT_TRUE(s[QStringLiteral("dname_1")].value.sameAs(Variant("AB")));
-
-    for (const char* name : {"data_billion_laughs.xml", "data_billion_laughs_attribute.xml"}) {
-        Screen t = deptScreen();
-        QElapsedTimer timer;
-        timer.start();
-        t.parser->LoadXML(Variant(fixture(name)));
-        EXPECT_LT(timer.elapsed(), 1000) << name;
-        EXPECT_TRUE(t.log->isEmpty()) << name;
+// A document that declares entities, or that is larger than any department, is refused with
+// an error that names it and says why, and no field is written.
+TEST(DataReader, HostileDocumentsAreRefusedWhole) {
+    // Nested references to entities that are never declared: the library would take seconds
+    // to report them one by one.
+    QByteArray undeclared = "<!DOCTYPE DEPT [";
+    for (int i = 0; i < 8; ++i) {
+        undeclared += "<!ENTITY e" + QByteArray::number(i) + " \"";
+        for (int j = 0; j < 8; ++j) undeclared += "&u" + QByteArray::number(i) + ";";
+        undeclared += "\">";
     }
+    undeclared += "]><DEPT><deptno>10</deptno><dname>&e7;</dname></DEPT>";
+    TempFile nested(undeclared);
+    // One byte over the limit, with the values first where a reader would find them.
+    QByteArray large = "<DEPT><deptno>10</deptno><dname>x</dname>";
+    large += QByteArray(automation::limits::kMaxDataDocumentBytes + 1 - large.size() - 7, ' ');
+    large += "</DEPT>";
+    TempFile oversized(large);
+
+    struct Case {
+        const char* what;
+        QString path;
+        const char* says;
+    } cases[] = {
+        {"external entities", fixture("data_external_entity.xml"), "the entity \"secret\""},
+        {"nested internal entities", fixture("data_billion_laughs.xml"), "the entity \"lol0\""},
+        {"in an attribute", fixture("data_billion_laughs_attribute.xml"), "declares the entity"},
+        {"undeclared references", nested.path(), "entity declarations are not accepted"},
+        {"larger than the limit", oversized.path(), "is larger than 8 MB"},
+    };
+    for (const Case& c : cases) {
+        Screen s = deptScreen();
+        QString description;
+        try {
+            s.parser->LoadXML(Variant(c.path));
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.number(), errc::InvalidProcedureCall) << c.what;
+            description = e.description();
+        }
+        EXPECT_TRUE(description.contains(QString::fromUtf8(c.says)))
+            << c.what << ": " << description.toStdString();
+        EXPECT_TRUE(description.contains(c.path)) << c.what;
+        EXPECT_TRUE(s.log->isEmpty()) << c.what;
+    }
+
+    // The same documents given as text; one exactly at the limit is read.
+    Screen s = deptScreen();
+    EXPECT_EQ(errorOf([&] { s.parser->SetXML(QString::fromLatin1(large)); }),
+              errc::InvalidProcedureCall);
+    EXPECT_EQ(errorOf([&] { s.parser->SetXML(QString::fromLatin1(undeclared)); }),
+              errc::InvalidProcedureCall);
+    EXPECT_TRUE(s.log->isEmpty());
+    large.remove(large.size() - 8, 1);
+    TempFile atTheLimit(large);
+    s.parser->LoadXML(Variant(atTheLimit.path()));
+    EXPECT_EQ(*s.log, (QStringList{"DeptNo_1.Value=10", "dname_1.Value=x"}));
 }
 
 }  // namespace

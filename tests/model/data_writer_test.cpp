@@ -2,6 +2,7 @@
 // order and count of the reads of each field's Value, escapes, and the failures.
 #include "automation/datetime.h"
 #include "model_test_support.h"
+#include "xml/dom.h"
 
 namespace model_tests {
 namespace {
@@ -127,6 +128,63 @@ TEST(DataWriter, EscapesValuesAndWritesOtherKindsUnderTheKeys) {
     EXPECT_EQ(lines[2], u"<section>見出し</section>");
     EXPECT_EQ(lines[5], u"");
     EXPECT_EQ(lines[6], u"<job/>");
+}
+
+// What is written reads back as it was: CR stays CR (in an element and in an attribute), and
+// tab and LF in an attribute stay themselves.
+TEST(DataWriter, ValuesReadBackUnchanged) {
+    Screen s = demoScreen();
+    const QString deptno = QStringLiteral("1\r\n\t2");
+    const QString dname = QStringLiteral("a\rb\r\nc\nd\te &<>\"'");
+    s[QStringLiteral("deptno_1")].value = Variant(deptno);
+    s[QStringLiteral("dname_1")].value = Variant(dname);
+    setRow(s, 1, {Variant("7"), Variant(QStringLiteral("\rx\r"))});
+    xml::Document doc;
+    ASSERT_TRUE(doc.loadXML(s.parser->XML())) << doc.parseError().toStdString();
+    xml::Node dept = doc.documentElement();
+    EXPECT_EQ(dept.attribute(0).nodeValue(), deptno);
+    EXPECT_EQ(dept.firstElementByTagName(u"deptno").text(), deptno);
+    EXPECT_EQ(dept.firstElementByTagName(u"dname").text(), dname);
+    EXPECT_EQ(dept.firstElementByTagName(u"ename").text(), u"\rx\r");
+}
+
+// A value holding a character that XML cannot carry fails the whole document, naming the
+// field and the character: a document that could not be read back is never handed out.
+TEST(DataWriter, AValueXmlCannotCarryFailsNamingTheFieldAndTheCharacter) {
+    struct Case {
+        const char* key;
+        QString value;
+        const char* character;
+    } cases[] = {
+        {"deptno_1", QStringLiteral("1") + QChar(0x1B), "U+001B"},
+        {"dname_1", QString(QChar(0)), "U+0000"},
+        {"empno_2", QStringLiteral("7\x01"), "U+0001"},
+        {"ename_2", QStringLiteral("ok\x0B"), "U+000B"},
+        {"hiredate_2", QString(QChar(0xFFFF)), "U+FFFF"},
+        {"job_2", QString(QChar(0xD800)) + u'x', "U+D800"},
+    };
+    for (const Case& c : cases) {
+        Screen s = demoScreen();
+        s[QStringLiteral("deptno_1")].value = Variant("10");
+        setRow(s, 2, {Variant("7"), Variant("name")});
+        s[QString::fromLatin1(c.key)].value = Variant(c.value);
+        QString description;
+        try {
+            s.parser->XML();
+            ADD_FAILURE() << c.key << ": written";
+        } catch (const automation::Error& e) {
+            EXPECT_EQ(e.number(), errc::InvalidProcedureCall) << c.key;
+            description = e.description();
+        }
+        EXPECT_TRUE(description.contains(QStringLiteral("\"%1\"").arg(c.key)))
+            << description.toStdString();
+        EXPECT_TRUE(description.contains(QLatin1String(c.character))) << description.toStdString();
+    }
+    // A pair of surrogates is one character, and is written.
+    Screen s = demoScreen();
+    s[QStringLiteral("deptno_1")].value = Variant("10");
+    s[QStringLiteral("dname_1")].value = Variant(QStringLiteral("𠮷"));
+    EXPECT_TRUE(s.parser->XML().contains(QStringLiteral("<dname>𠮷</dname>")));
 }
 
 TEST(DataWriter, FailsAsAWholeOnMissingKeysAndControls) {

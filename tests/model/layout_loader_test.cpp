@@ -130,6 +130,42 @@ TEST(LayoutLoader, DocumentsWithoutAnAreaChangeNothing) {
     }
 }
 
+// A layout that declares entities is refused with an error that names the file, and the
+// layout loaded before stays.
+TEST(LayoutLoader, ALayoutThatDeclaresEntitiesIsRefused) {
+    TempFile declaring(R"(<!DOCTYPE s [<!ENTITY t "x">]><s xmlns:yfl="urn:x"><area>)"
+                       R"(<yfl:control type="label" name="a"><caption>&t;</caption></yfl:control>)"
+                       R"(</area></s>)");
+    auto parser = yParser::create();
+    parser->LoadLayout(Variant(fixture("layout_basic.xml")));
+    auto controls = parser->Controls();
+    QString description;
+    try {
+        parser->LoadLayout(Variant(declaring.path()));
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), errc::InvalidProcedureCall);
+        description = e.description();
+    }
+    EXPECT_TRUE(description.contains(declaring.path())) << description.toStdString();
+    EXPECT_TRUE(description.contains(u"the entity \"t\"")) << description.toStdString();
+    EXPECT_EQ(parser->Controls(), controls);
+}
+
+// The first attribute of a page or script element is the first one written: a namespace
+// declaration before it does not count.
+TEST(LayoutLoader, NamespaceDeclarationsAreNoAttributes) {
+    TempFile file(R"(<s xmlns:yfl="urn:x"><area><extras>)"
+                  R"(<page xmlns="urn:y" name="pageheight">10</page></extras>)"
+                  R"(<yfl:control type="textbox" name="a"><occurrence>1</occurrence>)"
+                  R"(<yfl:script xmlns:v="urn:v" event="Change">x = 1</yfl:script></yfl:control>)"
+                  R"(</area></s>)");
+    auto parser = yParser::create();
+    parser->LoadLayout(Variant(file.path()));
+    ASSERT_TRUE(parser->Pages());
+    EXPECT_EQ(parser->Pages()->itemAt(1)->Name(), u"pageheight");
+    EXPECT_EQ(parser->Controls()->itemAt(1)->Scripts()->itemAt(1)->Name(), u"Change");
+}
+
 TEST(LayoutLoader, EachLoadStartsFromNewCollections) {
     TempFile empty(R"(<area><extras><p n="pagewidth">100</p></extras></area>)");
     auto parser = yParser::create();

@@ -56,6 +56,19 @@ Class Remover
     End Property
 End Class
 
+' An occurrence read through its default property, which takes itself and controls out of
+' the layout (the one whose name is being read among them).
+Class TakingOccurrence
+    Public Default Property Get Text()
+        log = log & "occurrence read" & vbLf
+        On Error Resume Next
+        p.Controls("dname_1").Properties.Remove "occurrence"
+        p.Controls.Remove "dname_1"
+        p.Controls.Remove "empno_1"
+        Text = "1"
+    End Property
+End Class
+
 Sub Bind(path)
     Dim c, e
     Set p = CreateObject("YFLParser.yParser")
@@ -124,6 +137,16 @@ TEST_F(ScriptEntities, TheReaderFollowsALayoutThatAFieldsScriptChanges) {
     EXPECT_EQ(log(), (QStringList{"remover=1", "job_1.Value=3(String)", "mgr_1.Value=6(String)",
                                   "ename_2.Value=4(String)"}));
     EXPECT_EQ(eval(R"(TypeName(live("ename_1").mValue))"), u"Empty");  // gone before its turn
+}
+
+// The reader's index reads each text box's name as it passes; a name read that takes controls
+// away leaves the index with none of them, and the lookup goes on in the layout as it is.
+TEST_F(ScriptEntities, TheReaderFollowsALayoutThatANameReadChanges) {
+    run(R"(Set p.Controls("dname_1").Properties("occurrence").Value = New TakingOccurrence)");
+    run(R"(p.XML = "<DEPT><EMP><empno>1</empno><ename>2</ename></EMP><dname>3</dname></DEPT>")");
+    EXPECT_EQ(log(), (QStringList{"occurrence read", "ename_1.Value=2(String)"}));
+    EXPECT_EQ(eval(R"(TypeName(live("empno_1").mValue))"), u"Empty");
+    EXPECT_EQ(eval(R"(TypeName(live("dname_1").mValue))"), u"Empty");
 }
 
 TEST_F(ScriptEntities, TheWriterReadsEachFieldInItsOrder) {

@@ -97,3 +97,20 @@ Screen.Expect Screen.Messages(2).Text, "部門番号が入力されていませ�
 Screen.Expect Screen.Messages(2).Title, "保存", "its title"
 Screen.Expect Screen.Messages(2).Icon, vbExclamation, "its icon"
 Screen.Expect FileBytes(saved), before, "saved.xml after the empty save"
+
+' A value that a data document cannot carry: the save fails naming the field and the
+' character, and the file saved before stays as it was.
+Screen.Answer "file", Screen.Folder & "/dept10.xml"
+Screen.Click "btnLoad"
+Screen.Answer "file", saved
+Screen.Click "btnSave"
+before = FileBytes(saved)
+Screen.Control("ename_2").Value = "tab" & vbTab & "ok, bell" & Chr(7)
+Screen.Click "btnSave"  ' fails before it asks for a file name
+Screen.Expect FileBytes(saved), before, "saved.xml after the refused save"
+On Error Resume Next
+bytes = data.GetXML(2)
+Screen.Expect Err.Number, 5, "the error of the refused document"
+Screen.Check InStr(Err.Description, """ename_2""") > 0 And InStr(Err.Description, "U+0007") > 0, _
+             "the error names the field and the character: " & Err.Description
+On Error GoTo 0

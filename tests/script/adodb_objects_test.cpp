@@ -59,6 +59,38 @@ TEST(AdodbConnectionString, ValuesProviderAndMasking) {
 }
 
 // Each line runs on its own under On Error Resume Next and echoes the error it raised.
+// A message never shows a password: after its key, or standing as a word of its own. Words
+// that merely contain it stay as they are.
+TEST(AdodbConnectionString, MessagesAreMaskedByKeyAndWholeWord) {
+    struct Case {
+        const char* message;
+        std::vector<QString> secrets;
+        const char* shown;
+    } cases[] = {
+        {"unable to open database file", {"e"}, "unable to open database file"},
+        {"unable to open database file", {"file"}, "unable to open database ****"},
+        {"cannot connect with DSN=x;UID=u;PWD=e;",
+         {"e"},
+         "cannot connect with DSN=x;UID=u;PWD=****;"},
+        {"bad string (Password = 'it''s' ; Host=h)",
+         {"it's"},
+         "bad string (Password = **** ; Host=h)"},
+        {"Database Password={a}}b};x", {}, "Database Password=****;x"},
+        {"password authentication failed for user \"scott\"",
+         {"tiger"},
+         "password authentication failed for user \"scott\""},
+        {"login tiger failed: tigers, tiger2 and (tiger)",
+         {"tiger"},
+         "login **** failed: tigers, tiger2 and (****)"},
+        {"key p@ss! refused", {"p@ss!"}, "key **** refused"},
+        {"Sec-9 and Sec-99", {"Sec-9", "Sec-99"}, "**** and ****"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(script::adodb::maskSecrets(QString::fromUtf8(c.message), c.secrets),
+                  QString::fromUtf8(c.shown))
+            << c.message;
+}
+
 TEST(AdodbConnection, ErrorsOfAConnectionUsedOutOfTurn) {
     QTemporaryDir dir;
     const Database db = Database::sqlite(dir);
@@ -289,6 +321,32 @@ b.Open CONN
 Out.Echo b.Execute("SELECT COUNT(*), MAX(n) FROM T")(0), b.Execute("SELECT MAX(n) FROM T")(0)
 )vbs"));
     EXPECT_EQ(out, QStringLiteral("1 1"));
+}
+
+// A database that another connection holds locked answers, after a short wait, that it is in
+// use; the other connection's work is untouched.
+TEST(AdodbTransactions, ALockedDatabaseSaysItIsInUse) {
+    QTemporaryDir dir;
+    const QString out = run(Database::sqlite(dir), QStringLiteral(R"vbs(
+Set a = CreateObject("ADODB.Connection")
+a.Open CONN
+a.Execute "CREATE TABLE T (n INTEGER)"
+a.BeginTrans
+a.Execute "INSERT INTO T VALUES (1)"
+Set b = CreateObject("ADODB.Connection")
+b.ConnectionTimeout = 1
+b.Open CONN
+On Error Resume Next
+b.Execute "INSERT INTO T VALUES (2)"
+Out.Echo Err.Number, Err.Description
+On Error GoTo 0
+a.CommitTrans
+Out.Echo a.Execute("SELECT COUNT(*) FROM T")(0)
+)vbs"));
+    EXPECT_TRUE(out.startsWith(QStringLiteral("-2147217900 SQLite: the database is in use")))
+        << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("database is locked"))) << out.toStdString();
+    EXPECT_TRUE(out.endsWith(QStringLiteral("\n1"))) << out.toStdString();
 }
 
 class AdodbSeed : public testing::Test {

@@ -83,6 +83,27 @@ TEST(Errors, DeepRecursionIsOutOfStackSpace) {
     EXPECT_EQ(h.text(), "125250");
 }
 
+// An engine made with a small stack holds fewer calls, and says so the same way.
+TEST(Errors, ASmallStackEndsRecursionSooner) {
+    const char16_t* code =
+        u"Function Sum(n)\nIf n = 0 Then Sum = 0 Else Sum = n + Sum(n - 1)\nEnd Function";
+    std::vector<automation::Variant> args = {automation::Variant(int32_t(500))};
+    script::Engine small(script::Runtime::standard(), 1024);
+    small.addCode(code);
+    try {
+        small.run(u"Sum", args);
+        ADD_FAILURE() << "recursion did not stop";
+    } catch (const script::ScriptError& e) {
+        EXPECT_EQ(e.number(), 28);
+    }
+    args = {automation::Variant(int32_t(50))};
+    EXPECT_EQ(small.run(u"Sum", args).longValue(), 1275);
+    script::Engine usual;
+    usual.addCode(code);
+    args = {automation::Variant(int32_t(500))};
+    EXPECT_EQ(usual.run(u"Sum", args).longValue(), 125250);
+}
+
 TEST(Errors, EvalAndExecuteErrorsStandAtTheirCaller) {
     script::ScriptError e = errorOf("x = 1\n  y = Eval(\"1 / 0\")");
     EXPECT_EQ(e.number(), 11);

@@ -2,13 +2,18 @@
 // at any step leaves the old file as it was, leaves no temporary file behind, and reports the
 // file and the reason with the platform's error number.
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFileInfo>
 #include <cerrno>
+#include <ctime>
+#include <functional>
 
 #include "objects/files/safe_file.h"
 #include "objects_test_support.h"
@@ -140,6 +145,102 @@ TEST(SafeFile, RefusalsBeforeAnythingIsWritten) {
     }
     EXPECT_EQ(dir.read("readonly.txt"), "locked");
     EXPECT_EQ(dir.entries(), (QStringList{"exists.txt", "folder", "readonly.txt"}));
+}
+
+// Runs `write` in a child process as the unprivileged user "nobody" and gives the error number
+// it ended with (0 when none); -1 when this process cannot change its user (it is not root).
+int asOtherUser(const std::function<void()>& write) {
+    if (::geteuid() != 0) return -1;
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+            ::setresuid(65534, 65534, 65534) != 0)
+            ::_exit(255);
+        int number = 0;
+        try {
+            write();
+        } catch (const automation::Error& e) {
+            number = e.number();
+        }
+        ::_exit(number & 0xFF);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 254;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Whether a file may be replaced is this user's right to write it, not the owner's bits: a
+// folder that everyone may write holds files of other users that only some may change.
+TEST(SafeFile, AFileIsReplacedOnlyWhenThisUserMayWriteIt) {
+    Scratch dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
+    QString others = dir.write("others.xml", "<DEPT>root's</DEPT>");
+    ::chmod(QFile::encodeName(others).constData(), 0644);
+    // Read-only for its owner, writable for the group of the other user.
+    QString shared = dir.write("shared.xml", "<DEPT>old</DEPT>");
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 0, 65534), 0);
+    ::chmod(QFile::encodeName(shared).constData(), 0464);
+
+    int refused = asOtherUser([&] { writeFileSafely(others, "<DEPT>replaced</DEPT>"); });
+    if (refused < 0) GTEST_SKIP() << "not root: no second user to write as";
+    ASSERT_NE(refused, 255) << "could not become the user nobody";
+    EXPECT_EQ(refused, 70);
+    EXPECT_EQ(dir.read("others.xml"), "<DEPT>root's</DEPT>");
+
+    EXPECT_EQ(asOtherUser([&] { writeFileSafely(shared, "<DEPT>new</DEPT>"); }), 0);
+    EXPECT_EQ(dir.read("shared.xml"), "<DEPT>new</DEPT>");
+    EXPECT_EQ(modeOf(shared), 0464u);
+    EXPECT_EQ(dir.entries(), (QStringList{"others.xml", "shared.xml"}));
+}
+
+TEST(SafeFile, AReplacedFileKeepsEveryBitOfItsMode) {
+    Scratch dir;
+    QString path = dir.write("run.sh", "old");
+    ::chmod(QFile::encodeName(path).constData(), 02775);
+    // Given to another owner (where this process may), whom the replacement keeps too.
+    bool givenAway = ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    ::chmod(QFile::encodeName(path).constData(), 02775);
+    writeFileSafely(path, "new");
+    EXPECT_EQ(dir.read("run.sh"), "new");
+    EXPECT_EQ(modeOf(path), 02775u);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    if (givenAway) EXPECT_EQ(st.st_uid, 65534u);
+}
+
+// What a killed write leaves behind (a temporary file of the writer's pattern that nobody
+// holds) goes at the next write to the folder; temporaries of a writer still at work, fresh
+// ones and files of other names stay.
+TEST(SafeFile, StaleTemporariesGoAtTheNextWrite) {
+    Scratch dir;
+    auto old = [&](const char* name) {
+        QString path = dir.write(QString::fromLatin1(name), "partial");
+        struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
+        return path;
+    };
+    old(".d1.xml.0a1b2c.tmp");
+    old(".other.xml.ffffff.tmp");
+    QString held = old(".d1.xml.123456.tmp");
+    old(".notes.tmp");
+    old("d1.xml.abcdef.tmp");
+    dir.write(".d1.xml.fedcba.tmp", "just begun");
+    int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+    writeFileSafely(dir.path("d1.xml"), "new");
+    EXPECT_EQ(dir.entries(), (QStringList{".d1.xml.123456.tmp", ".d1.xml.fedcba.tmp", ".notes.tmp",
+                                          "d1.xml", "d1.xml.abcdef.tmp"}));
+    ::close(fd);
+    // At start a program asks for the same, without writing.
+    script::removeStaleTemporaries(dir.path());
+    EXPECT_EQ(dir.entries(),
+              (QStringList{".d1.xml.fedcba.tmp", ".notes.tmp", "d1.xml", "d1.xml.abcdef.tmp"}));
 }
 
 TEST(SafeFile, ALinkStaysALinkAndItsTargetIsReplaced) {

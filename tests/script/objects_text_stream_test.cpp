@@ -3,6 +3,7 @@
 // changing when the stream is closed.
 #include "automation/text_codec.h"
 #include "objects_test_support.h"
+#include "script/safe_file.h"
 
 using namespace objects_test;
 
@@ -120,6 +121,24 @@ TEST_F(TextStreamTest, ACharacterOutsideCp932FailsAtItsWriteAndAddsNothing) {
     EXPECT_TRUE(e.description().contains(dir.path("a.txt"))) << e.description().toStdString();
     call(ts, "Close");
     EXPECT_EQ(dir.read("a.txt"), "ok ");
+}
+
+// CreateTextFile makes the file at once; when its text cannot be written on Close, the empty
+// file goes again. A file that was there before stays as it was.
+TEST_F(TextStreamTest, ANewFileThatCannotBeWrittenIsRemoved) {
+    struct ClearFaults {
+        ~ClearFaults() { script::safe_file_testing::clear(); }
+    } guard;
+    dir.write("there.txt", "before");
+    for (const char* name : {"new.txt", "there.txt"}) {
+        ObjectRef ts = object(call(fso, "CreateTextFile", {Variant(dir.path(name))}));
+        call(ts, "Write", {Variant("text")});
+        script::safe_file_testing::failAt(script::safe_file_testing::Step::Write, ENOSPC);
+        EXPECT_EQ(errorOf([&] { call(ts, "Close"); }).number(), 61) << name;
+        script::safe_file_testing::clear();
+    }
+    EXPECT_EQ(dir.entries(), QStringList{"there.txt"});
+    EXPECT_EQ(dir.read("there.txt"), "before");
 }
 
 TEST_F(TextStreamTest, ModesAndFormats) {

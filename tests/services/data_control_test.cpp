@@ -89,6 +89,30 @@ TEST_F(DataControl, LoadXmlEmptiesThenReadsTheFile) {
     EXPECT_TRUE(filled().isEmpty());
 }
 
+// A document that is refused (it declares entities, or is larger than any department) is
+// refused before the screen is emptied: what the user sees stays, and the error says why.
+TEST_F(DataControl, ARefusedDocumentLeavesTheScreenAsItWas) {
+    fillEverything();
+    const QStringList everything = filled();
+    TempFile declaring("<!DOCTYPE DEPT [<!ENTITY x \"y\">]><DEPT><deptno>&x;</deptno></DEPT>",
+                       QStringLiteral("entities.xml"));
+    QByteArray large = "<DEPT><deptno>1</deptno>";
+    large += QByteArray(automation::limits::kMaxDataDocumentBytes, ' ') + "</DEPT>";
+    TempFile oversized(large, QStringLiteral("large.xml"));
+    for (const TempFile* doc : {&declaring, &oversized}) {
+        QString description;
+        try {
+            control->LoadXML(doc->path());
+        } catch (const automation::Error& e) {
+            description = e.description();
+        }
+        EXPECT_TRUE(description.contains(doc->path())) << description.toStdString();
+        EXPECT_EQ(filled(), everything) << doc->path().toStdString();
+    }
+    EXPECT_NE(errorOf([&] { control->SetXML(QString::fromLatin1(large)); }), 0);
+    EXPECT_EQ(filled(), everything);
+}
+
 TEST_F(DataControl, GetXmlInEachMode) {
     control->SetXML(QStringLiteral(
         "<DEPT><deptno>20</deptno><dname>Planning</dname>"

@@ -29,7 +29,7 @@ TEST(Dom, TreeDropsBlankTextAndKeepsNamesValuesAndOrder) {
     ASSERT_TRUE(
         doc.loadXML(uR"(<?xml version="1.0"?>
 <?xml-stylesheet type="text/xsl" href="demo.xsl"?>
-<root xmlns:yfl="urn:x" b="2" a="1">
+<root b="2" xmlns:yfl="urn:x" a="1">
     <!-- note -->
     <yfl:control Type="TextBox">
         <yfl:caption>A &amp; <![CDATA[<B>]]> C</yfl:caption>
@@ -47,12 +47,11 @@ TEST(Dom, TreeDropsBlankTextAndKeepsNamesValuesAndOrder) {
 
     xml::Node root = doc.documentElement();
     EXPECT_EQ(root.nodeName(), u"root");
-    ASSERT_EQ(root.attributeCount(), 3);
-    EXPECT_EQ(root.attribute(0).nodeName(), u"xmlns:yfl");
-    EXPECT_EQ(root.attribute(0).nodeValue(), u"urn:x");
-    EXPECT_EQ(root.attribute(1).nodeName(), u"b");  // document order, not sorted
-    EXPECT_EQ(root.attribute(2).nodeValue(), u"1");
-    EXPECT_TRUE(root.attribute(3).isNull());
+    // A namespace declaration is no attribute, wherever it stands.
+    ASSERT_EQ(root.attributeCount(), 2);
+    EXPECT_EQ(root.attribute(0).nodeName(), u"b");  // document order, not sorted
+    EXPECT_EQ(root.attribute(1).nodeValue(), u"1");
+    EXPECT_TRUE(root.attribute(2).isNull());
 
     ASSERT_EQ(root.childCount(), 3);
     EXPECT_EQ(root.child(0).type(), xml::NodeType::Comment);
@@ -182,47 +181,64 @@ TEST(Dom, TextIgnoresTheDeclaredEncoding) {
     EXPECT_EQ(doc.documentElement().text(), kCp932Text);
 }
 
-TEST(Dom, InternalEntitiesExpandInPlace) {
-    xml::Document doc;
-    ASSERT_TRUE(
-        doc.loadXML(uR"(<!DOCTYPE a [<!ENTITY co "Acme &amp; Co"><!ENTITY el "<b>x</b>">]>
-<a n="[&co;]">pre &co; post&el;</a>)"));
-    xml::Node a = doc.documentElement();
-    EXPECT_EQ(a.attribute(0).nodeValue(), u"[Acme & Co]");
-    EXPECT_EQ(a.text(), u"pre Acme & Co postx");
-    ASSERT_EQ(a.childCount(), 2);
-    EXPECT_EQ(a.child(1).nodeName(), u"b");
-}
-
-// Blank text is dropped only when it stays blank once joined with the texts around it,
-// including the content of entities on either side.
-TEST(Dom, BlankTextBesideEntitiesJoinsBeforeItIsDropped) {
-    const QString dtd = QStringLiteral(
-        "<!DOCTYPE a [<!ENTITY sp \"  \"><!ENTITY t \"x \"><!ENTITY tail \"<i/> \">]>");
+// No document this program reads declares entities: one that does is refused at the first
+// declaration, and says which; a DOCTYPE without entities, the predefined entities and
+// character references are read as ever.
+TEST(Dom, DocumentsThatDeclareEntitiesAreRefused) {
     struct Case {
-        const char* body;
-        const char* children;  // node names, with the value of each text in brackets
+        const char* text;
+        const char* says;  // "" when the document is read
     } cases[] = {
-        {"<a><b/>&t;  <c/></a>", "b|#text[x   ]|c"},
-        {"<a><b/>  &t;<c/></a>", "b|#text[  x ]|c"},
-        {"<a><b/>&sp;<c/></a>", "b|c"},
-        {"<a><b/> &sp; <c/></a>", "b|c"},
-        {"<a>&sp;y</a>", "#text[  y]"},
-        {"<a>&tail;z</a>", "i|#text[ z]"},
-        {"<a>&tail;<c/></a>", "i|c"},
+        {R"(<!DOCTYPE a [<!ENTITY co "Acme">]><a>&co;</a>)", "the entity \"co\" (line 1)"},
+        {"<!DOCTYPE a [\n<!ELEMENT a ANY>\n<!ENTITY % p \"x\">]><a/>", "the entity \"p\" (line 3)"},
+        {R"(<!DOCTYPE a [<!NOTATION n SYSTEM "n"><!ENTITY u SYSTEM "u" NDATA n>]><a/>)",
+         "the entity \"u\""},
+        {R"(<!DOCTYPE a [<!ENTITY x SYSTEM "file:///etc/passwd">]><a>&x;</a>)", "the entity \"x\""},
+        // Never used, and followed by a reference to one that is never declared.
+        {R"(<!DOCTYPE a [<!ENTITY b "&c;&c;">]><a/>)", "the entity \"b\""},
+        {R"(<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a>&lt;&#13;&#x41;</a>)", ""},
     };
     for (const Case& c : cases) {
-        xml::Document doc;
-        ASSERT_TRUE(doc.loadXML(dtd + QString::fromUtf8(c.body))) << c.body;
-        QStringList seen;
-        xml::Node a = doc.documentElement();
-        for (int i = 0; i < a.childCount(); ++i) {
-            xml::Node n = a.child(i);
-            seen << (n.type() == xml::NodeType::Text ? n.nodeName() + u'[' + n.nodeValue() + u']'
-                                                     : n.nodeName());
+        for (bool asBytes : {false, true}) {
+            xml::Document doc;
+            bool loaded = asBytes ? doc.loadBytes(QByteArray(c.text))
+                                  : doc.loadXML(QString::fromUtf8(c.text));
+            if (!*c.says) {
+                ASSERT_TRUE(loaded) << c.text << doc.parseError().toStdString();
+                EXPECT_EQ(doc.documentElement().text(), u"<\rA");
+                EXPECT_EQ(doc.refusal(), xml::Document::Refusal::None);
+                continue;
+            }
+            EXPECT_FALSE(loaded) << c.text;
+            EXPECT_FALSE(doc.hasContent()) << c.text;
+            EXPECT_EQ(doc.refusal(), xml::Document::Refusal::EntityDeclared) << c.text;
+            EXPECT_TRUE(doc.parseError().contains(QString::fromUtf8(c.says)))
+                << c.text << " gives " << doc.parseError().toStdString();
         }
-        EXPECT_EQ(seen.join(u'|').toStdString(), c.children) << c.body;
     }
+    // A malformed document is no refusal.
+    xml::Document doc;
+    EXPECT_FALSE(doc.loadXML(u"<a>"));
+    EXPECT_EQ(doc.refusal(), xml::Document::Refusal::None);
+}
+
+// A limit on the bytes read: a longer file is refused without being read to its end (a
+// device that never ends among them).
+TEST(Dom, FilesLongerThanTheLimitAreRefused) {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("a.xml"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<a>12345</a>");
+    f.close();
+    xml::Document doc;
+    EXPECT_TRUE(doc.load(path, 12));
+    EXPECT_FALSE(doc.load(path, 11));
+    EXPECT_EQ(doc.refusal(), xml::Document::Refusal::TooLarge);
+    EXPECT_FALSE(doc.hasContent());
+    EXPECT_FALSE(doc.load(QStringLiteral("/dev/zero"), 1 << 20));
+    EXPECT_EQ(doc.refusal(), xml::Document::Refusal::TooLarge);
+    EXPECT_TRUE(doc.load(path));
 }
 
 // Watches a file for being opened or read while `parse` runs.
@@ -262,9 +278,8 @@ TEST(Dom, ExternalEntitiesAndDtdsAreNeverRead) {
     xml::Document doc;
     ASSERT_TRUE(doc.load(fixture("layout_external_dtd.xml")));
     EXPECT_EQ(doc.firstElementByTagName(u"caption").text(), u"氏名");
-    // The external entity contributes nothing; the text around it stays.
-    ASSERT_TRUE(doc.load(fixture("data_external_entity.xml"))) << doc.parseError().toStdString();
-    EXPECT_EQ(doc.firstElementByTagName(u"dname").text(), u"AB");
+    EXPECT_FALSE(doc.load(fixture("data_external_entity.xml")));
+    EXPECT_EQ(doc.refusal(), xml::Document::Refusal::EntityDeclared);
     QDir::setCurrent(cwd);
 }
 

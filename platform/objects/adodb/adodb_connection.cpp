@@ -65,6 +65,9 @@ QString driverOf(Provider p) {
 }
 
 // The reason in a driver's error: the database's own words, else the driver's.
+// The longest wait for a database that another connection holds locked.
+constexpr qint64 kSqliteBusyWaitMs = 3000;
+
 QString reasonOf(const QSqlError& e) {
     // Servers answer in several lines (PostgreSQL adds hints); a message takes them as one.
     QString text = e.databaseText().simplified();
@@ -117,13 +120,18 @@ void AdodbConnection::setConnectionTimeout(int seconds) {
 }
 
 QString AdodbConnection::scrub(QString text) const {
-    for (const QString& s : secrets_)
-        if (!s.isEmpty()) text.replace(s, QStringLiteral("****"));
-    return text;
+    return maskSecrets(text, secrets_);
 }
 
 void AdodbConnection::fail(int number, const QSqlError& error, const QString& context) const {
     QString text = providerName(provider_) + QStringLiteral(": ") + reasonOf(error);
+    // SQLITE_BUSY (5) and SQLITE_LOCKED (6), with or without their extended codes.
+    const int code = error.nativeErrorCode().toInt();
+    if (provider_ == Provider::SQLite && ((code & 0xFF) == 5 || (code & 0xFF) == 6))
+        text = QStringLiteral(
+                   "SQLite: the database is in use by another program or connection, "
+                   "which holds it locked; try again when it is free (%1)")
+                   .arg(reasonOf(error));
     if (!context.isEmpty()) text += QStringLiteral(" (") + context + u')';
     throw automation::Error(number, scrub(text), kSource);
 }
@@ -180,9 +188,12 @@ void AdodbConnection::openDatabase(const ConnectionString& cs, const QString& us
                     QFileInfo(script) != file)
                     seedPath = script;
                 db.setDatabaseName(path);
-                db.setConnectOptions(
-                    QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
-                        .arg(std::min<qint64>(qint64(connectionTimeout_) * 1000, INT_MAX)));
+                // A database that another connection holds locked is waited for a few
+                // seconds at most, well within a script's time-out, which cannot interrupt
+                // the wait.
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1")
+                                         .arg(std::min<qint64>(qint64(connectionTimeout_) * 1000,
+                                                               kSqliteBusyWaitMs)));
                 break;
             }
             case Provider::PostgreSQL: {

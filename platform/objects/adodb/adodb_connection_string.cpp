@@ -1,7 +1,9 @@
 // Reading connection strings, telling their provider and masking their passwords.
 #include "adodb_connection_string.h"
 
+#include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 
 #include "adodb_errors.h"
 
@@ -99,6 +101,50 @@ QString ConnectionString::masked() const {
     QStringList parts;
     for (const Pair& p : pairs_) parts << (p.secret ? p.key + QStringLiteral("=****") : p.raw);
     return parts.join(u';');
+}
+
+namespace {
+
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+}  // namespace
+
+QString maskSecrets(const QString& message, const std::vector<QString>& secrets) {
+    static const QString kMask = QStringLiteral("****");
+    // 1. By key: a quoted or braced value to its closing character, a plain one to the next
+    //    separator or white space.
+    static const QRegularExpression byKey(
+        QStringLiteral(R"(((?<![\w])(?:pwd|[\w ]*password)\s*=\s*)()"
+                       R"("(?:[^"]|"")*"?|'(?:[^']|'')*'?|\{(?:[^}]|\}\})*\}?|[^;\s)\]]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString text = message;
+    text.replace(byKey, QStringLiteral("\\1") + kMask);
+    // 2. Each secret where it is a word: not preceded or followed by a letter or digit that
+    //    would make it part of a longer word. Longer secrets first, so that one that holds
+    //    another is masked whole.
+    std::vector<QString> sorted(secrets.begin(), secrets.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& secret : sorted) {
+        if (secret.isEmpty()) continue;
+        qsizetype from = 0;
+        while ((from = text.indexOf(secret, from)) >= 0) {
+            const qsizetype end = from + secret.size();
+            const bool startsWord =
+                from == 0 || !isWordCharacter(text[from - 1]) || !isWordCharacter(secret.front());
+            const bool endsWord = end == text.size() || !isWordCharacter(text[end]) ||
+                                  !isWordCharacter(secret.back());
+            if (startsWord && endsWord) {
+                text.replace(from, secret.size(), kMask);
+                from += kMask.size();
+            } else {
+                from = end;
+            }
+        }
+    }
+    return text;
 }
 
 QString providerName(Provider p) {

@@ -52,4 +52,10 @@ inline QString maskedConnectionString(const QString& text) {
     return ConnectionString::parse(text).masked();
 }
 
+// A message (a driver's, or one that quotes a connection string) as it may be shown: the
+// value after every password key ("Password=..", "PWD=..") is "****", and so is each of
+// `secrets` where it stands as a word of its own. A secret inside another word is not
+// touched there: masking it would garble the word and tell the secret all the same.
+QString maskSecrets(const QString& message, const std::vector<QString>& secrets);
+
 }  // namespace script::adodb

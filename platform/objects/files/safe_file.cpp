@@ -2,16 +2,20 @@
 // numbers, with texts that name the file.
 #include "safe_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <optional>
 
 namespace script {
@@ -74,6 +78,17 @@ int renameNoReplace(const char* from, const char* to) {
     return 0;
 }
 
+// The temporary files of a write: ".NAME.XXXXXX.tmp" beside the target, locked by the
+// writer for as long as it runs.
+const QRegularExpression& temporaryPattern() {
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.[0-9a-f]{6}\\.tmp$"));
+    return pattern;
+}
+
+// A temporary file younger than this is left alone even when unlocked: its writer may be
+// between creating it and taking the lock.
+constexpr time_t kStaleAfterSeconds = 60;
+
 void syncFolder(const QByteArray& folder) {
     int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -94,6 +109,28 @@ void clear() {
     g_failErr = 0;
 }
 }  // namespace safe_file_testing
+
+void removeStaleTemporaries(const QString& folder) {
+    const QByteArray folderName = encoded(folder.isEmpty() ? QStringLiteral(".") : folder);
+    DIR* dir = ::opendir(folderName.constData());
+    if (!dir) return;
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!temporaryPattern().match(name).hasMatch()) continue;
+        // Opened without following a link, so only a file of the folder itself is looked at.
+        int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A file that a writer holds is locked; one whose writer died is not, and the lock
+        // taken here keeps a writer that just started from seeing it go.
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            now - st.st_mtime >= kStaleAfterSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 QString nativePath(QStringView scriptPath) {
     QString p = scriptPath.toString();
@@ -165,15 +202,25 @@ void writeFileSafely(const QString& path, QByteArrayView bytes, WriteMode mode) 
     if (exists && mode == WriteMode::CreateNew)
         throw fileError(errc::FileAlreadyExists, path, QStringLiteral("creating the file"),
                         QStringLiteral("the file exists"));
-    // A file without write permission is protected the way a read-only file is on the desktop,
-    // even for a process whose privileges would let the rename through.
-    if (exists && !(old.st_mode & S_IWUSR))
+    // The rename needs only the folder's permission; the file is replaced only when this user
+    // may write it. A file that nobody may write is protected the way a read-only file is on
+    // the desktop, even for a process whose privileges would let the write through.
+    if (exists && ::access(targetName.constData(), W_OK) != 0) {
+        int e = errno;
+        if (e == EACCES)
+            throw fileError(errc::PermissionDenied, path, QStringLiteral("writing the file"),
+                            QStringLiteral("this user may not write it"));
+        throw fileError(e, path, QStringLiteral("writing the file"));
+    }
+    if (exists && !(old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)))
         throw fileError(errc::PermissionDenied, path, QStringLiteral("writing the file"),
                         QStringLiteral("the file is read-only"));
 
     // 3. A temporary file in the same folder, so that the rename stays on one file system.
     QFileInfo targetInfo(target);
     QString folder = targetInfo.absolutePath();
+    // What killed writes left behind goes now, before this write adds its own.
+    removeStaleTemporaries(folder);
     TemporaryFile tmp;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString name =
@@ -186,7 +233,11 @@ void writeFileSafely(const QString& path, QByteArrayView bytes, WriteMode mode) 
             throw fileError(e, path, QStringLiteral("creating a temporary file beside it"));
         }
         tmp.fd = ::open(tmp.name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (tmp.fd >= 0) break;
+        if (tmp.fd >= 0) {
+            // Held until the descriptor closes: a file that is locked is not stale.
+            ::flock(tmp.fd, LOCK_EX | LOCK_NB);
+            break;
+        }
         int e = errno;
         tmp.name.clear();
         if (e != EEXIST)
@@ -195,13 +246,14 @@ void writeFileSafely(const QString& path, QByteArrayView bytes, WriteMode mode) 
     if (tmp.fd < 0)
         throw fileError(EEXIST, path, QStringLiteral("creating a temporary file beside it"));
     if (exists) {
-        // The new content takes the place of the old file, with its permissions and, where
-        // allowed, its owner.
-        ::fchmod(tmp.fd, old.st_mode & 07777);
+        // The new content takes the place of the old file, with its owner where allowed and
+        // its mode. The owner comes first: a change of owner clears the set-user and set-group
+        // bits, which the mode then sets again.
         if (::fchown(tmp.fd, old.st_uid, old.st_gid) != 0) {
             // Only a privileged process may give a file away; the file then belongs to the
             // writer, as any file it creates does.
         }
+        ::fchmod(tmp.fd, old.st_mode & 07777);
     }
 
     // 4. The content, then the flush to disk: only a complete file may replace the target.

@@ -17,9 +17,15 @@ enum class WriteMode {
     CreateNew,  // error 58 when it exists (checked atomically at the rename)
 };
 
-// Writes `bytes` as the whole new content of `path`. A replaced file keeps its permissions.
+// Writes `bytes` as the whole new content of `path`. An existing file is replaced only when
+// this user may write it, and keeps its mode (and its owner where the process may keep it).
 void writeFileSafely(const QString& path, QByteArrayView bytes,
                      WriteMode mode = WriteMode::Overwrite);
+
+// Removes the temporary files that killed writes left in `folder`: those of the writer's own
+// pattern that no writer holds and that are more than a minute old. Each write does this for
+// its folder; a program calls it at start for the folders it writes to.
+void removeStaleTemporaries(const QString& folder);
 
 // The whole content of a file: 53 when it does not exist, 76 when its folder does not, 70 when
 // it may not be read or is a folder.

@@ -2,6 +2,7 @@
 // writing lines with CR LF, and the one-step replacement of the file on Close.
 #include "text_stream.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -102,16 +103,21 @@ std::shared_ptr<TextStream> TextStream::open(const QString& path, IoMode mode, b
     // Refusals that the final rename would meet are reported now, where the script opens.
     if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
         throw fileError(errno, path, QStringLiteral("opening the file for writing"));
-    if (exists && !(QFile::permissions(path) & QFileDevice::WriteOwner))
+    if (exists && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
         throw fileError(errc::PermissionDenied, path, QStringLiteral("opening the file"),
-                        QStringLiteral("the file is read-only"));
+                        QStringLiteral("this user may not write it"));
 
     const QByteArray bom = format == TextFormat::Unicode ? kUtf16Bom : QByteArray();
     if (mode == IoMode::Appending && exists) s->out_ = readWholeFile(path);
     if (s->out_.isEmpty()) s->out_ = bom;
     // A new file appears at once, as scripts expect of CreateTextFile; its text follows on
     // Close.
-    if (!exists) writeFileSafely(path, s->out_, WriteMode::CreateNew);
+    if (!exists) {
+        writeFileSafely(path, s->out_, WriteMode::CreateNew);
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            s->created_ = {st.st_dev, st.st_ino};
+    }
     s->open_ = true;
     return s;
 }
@@ -245,7 +251,18 @@ void TextStream::close() {
     if (mode_ != IoMode::Reading) {
         QByteArray bytes = std::move(out_);
         out_.clear();
-        writeFileSafely(path_, bytes, WriteMode::Overwrite);
+        try {
+            writeFileSafely(path_, bytes, WriteMode::Overwrite);
+        } catch (const Error&) {
+            // A file that this stream created, and that still is the one it created, holds
+            // nothing the script wrote: it goes rather than stay behind empty.
+            struct stat st {};
+            const QByteArray name = QFile::encodeName(path_);
+            if (created_ && ::stat(name.constData(), &st) == 0 && created_->first == st.st_dev &&
+                created_->second == st.st_ino)
+                ::unlink(name.constData());
+            throw;
+        }
     }
 }
 

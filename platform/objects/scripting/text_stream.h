@@ -5,8 +5,12 @@
 // failure never leaves half a file behind.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
+#include <utility>
 
 #include "automation/object.h"
 
@@ -63,6 +67,8 @@ private:
     IoMode mode_ = IoMode::Reading;
     TextFormat format_ = TextFormat::Ascii;
     bool open_ = false;
+    // The file this stream created on opening (device and inode), none when it was there.
+    std::optional<std::pair<dev_t, ino_t>> created_;
     QString text_;  // reading: the whole decoded file
     qsizetype pos_ = 0;
     QByteArray out_;  // writing: the file's new bytes
