@@ -33,6 +33,54 @@ void setFont(automation::Object& control, const QString& name, int size) {
 
 }  // namespace
 
+void applyLayoutLook(automation::Object& control, automation::Object& pControl, int32_t type) {
+    // 6. Place and size, in the surface's unit (millimetres).
+    control.let(u"Top", pControl.get(u"Top"));
+    control.let(u"Left", pControl.get(u"Left"));
+    control.let(u"Height", pControl.get(u"Height"));
+    control.let(u"Width", pControl.get(u"Width"));
+    // 7. Font and the properties the layout carries for the kind.
+    const QString gothic = QStringLiteral("ＭＳ ゴシック");
+    switch (type) {
+        case ect_Label:
+            setFont(control, gothic, 14);
+            control.let(u"Appearance", Variant(0));
+            control.let(u"BorderStyle", Variant(0));
+            control.let(u"ControlType", Variant(1));
+            control.let(u"Caption", layoutProperty(pControl, QStringLiteral("caption")));
+            break;
+        case ect_TextBox: {
+            setFont(control, gothic, 14);
+            control.let(u"Appearance", Variant(0));
+            control.let(u"BorderStyle", Variant(0));
+            const QString fieldType =
+                toText(layoutProperty(pControl, QStringLiteral("fieldtype"))).toLower();
+            if (fieldType == u"text") {
+                control.let(u"FieldType", Variant(2));
+                control.let(u"Alignment", Variant(0));
+                control.let(u"Size", layoutProperty(pControl, QStringLiteral("size")));
+            } else if (fieldType == u"date") {
+                control.let(u"FieldType", Variant(3));
+                control.let(u"Alignment", Variant(0));
+            }
+            break;
+        }
+        case ect_CommandButton:
+            setFont(control, gothic, 10);
+            control.let(u"Caption", layoutProperty(pControl, QStringLiteral("caption")));
+            break;
+    }
+}
+
+void applyLineLook(automation::Object& line, automation::Object& pControl) {
+    const double left = automation::toDouble(pControl.get(u"Left"));
+    const double top = automation::toDouble(pControl.get(u"Top"));
+    line.let(u"X1", Variant(left));
+    line.let(u"X2", Variant(left + automation::toDouble(pControl.get(u"Width"))));
+    line.let(u"Y1", Variant(top));
+    line.let(u"Y2", Variant(top + automation::toDouble(pControl.get(u"Height"))));
+}
+
 CtrlExtenders::CtrlExtenders() : mvarActiveControl(std::make_shared<CtrlExtender>()) {}
 CtrlExtenders::~CtrlExtenders() = default;
 
@@ -165,42 +213,7 @@ std::shared_ptr<CtrlExtender> CtrlExtenders::Add(const ObjectRef& pControl, cons
         while (it->next(script))
             mScriptControl->call(u"AddCode", {automation::objectOf(script).get(u"Text")});
     }
-    // 6. Place and size, in the surface's unit (millimetres).
-    control->let(u"Top", pControl->get(u"Top"));
-    control->let(u"Left", pControl->get(u"Left"));
-    control->let(u"Height", pControl->get(u"Height"));
-    control->let(u"Width", pControl->get(u"Width"));
-    // 7. Font and the properties the layout carries for the kind.
-    const QString gothic = QStringLiteral("ＭＳ ゴシック");
-    switch (type) {
-        case ect_Label:
-            setFont(*control, gothic, 14);
-            control->let(u"Appearance", Variant(0));
-            control->let(u"BorderStyle", Variant(0));
-            control->let(u"ControlType", Variant(1));
-            control->let(u"Caption", layoutProperty(*pControl, QStringLiteral("caption")));
-            break;
-        case ect_TextBox: {
-            setFont(*control, gothic, 14);
-            control->let(u"Appearance", Variant(0));
-            control->let(u"BorderStyle", Variant(0));
-            const QString fieldType =
-                toText(layoutProperty(*pControl, QStringLiteral("fieldtype"))).toLower();
-            if (fieldType == u"text") {
-                control->let(u"FieldType", Variant(2));
-                control->let(u"Alignment", Variant(0));
-                control->let(u"Size", layoutProperty(*pControl, QStringLiteral("size")));
-            } else if (fieldType == u"date") {
-                control->let(u"FieldType", Variant(3));
-                control->let(u"Alignment", Variant(0));
-            }
-            break;
-        }
-        case ect_CommandButton:
-            setFont(*control, gothic, 10);
-            control->let(u"Caption", layoutProperty(*pControl, QStringLiteral("caption")));
-            break;
-    }
+    applyLayoutLook(*control, *pControl, type);
     // 8-11.
     control->let(u"Visible", Variant(true));
     result->SetParent(shared_from_this());
@@ -214,12 +227,7 @@ void CtrlExtenders::addLine(automation::Object& pControl) {
     createControl(ui::kLineClass, name);
     ObjectRef line = automation::objectOf(mUserDoc->get(u"Item", {Variant(name)})).self<Object>();
     registerWithHost(line);
-    const double left = automation::toDouble(pControl.get(u"Left"));
-    const double top = automation::toDouble(pControl.get(u"Top"));
-    line->let(u"X1", Variant(left));
-    line->let(u"X2", Variant(left + automation::toDouble(pControl.get(u"Width"))));
-    line->let(u"Y1", Variant(top));
-    line->let(u"Y2", Variant(top + automation::toDouble(pControl.get(u"Height"))));
+    applyLineLook(*line, pControl);
     line->let(u"Visible", Variant(true));
 }
 

@@ -15,6 +15,13 @@ inline const QString kLabelClass = QStringLiteral("yflControls.yLabel");
 inline const QString kFieldClass = QStringLiteral("yflControls.yField");
 inline const QString kButtonClass = QStringLiteral("yflControls.yCommandButton");
 
+// The live control's place, size, font and the properties the layout carries for its kind
+// (steps 6-7 of building it), as the screen and the designer both show it. `type` is the
+// layout kind (1 label, 2 text box, 3 command button).
+void applyLayoutLook(automation::Object& control, automation::Object& pControl, int32_t type);
+// A line's end points from the layout control's place and size.
+void applyLineLook(automation::Object& line, automation::Object& pControl);
+
 class CtrlExtenders : public automation::Object {
 public:
     CtrlExtenders();

@@ -30,12 +30,13 @@ void initializeClasses() {
     registerLibraryClasses();
 }
 
-DemoWindow::DemoWindow(const QString& folder) {
+DemoWindow::DemoWindow(const QString& folder, const QString& layoutPath) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QDir::toNativeSeparators(folder));
     auto* scroll = new QScrollArea(this);
     scroll->setBackgroundRole(QPalette::Base);
     document_ = new YEngine(folder);
+    if (!layoutPath.isEmpty()) document_->setLayoutPath(layoutPath);
     scroll->setWidget(document_);
     setCentralWidget(scroll);
     resize(1024, 768);

@@ -18,10 +18,10 @@ QString dataFolder(const QString& fromCommandLine);
 void initializeClasses();
 
 // The window: titled with the screen's folder, the document inside a scroll area. Closing it
-// destroys the document.
+// destroys the document. `layoutPath` names another layout than the folder's demo.xml.
 class DemoWindow : public QMainWindow {
 public:
-    explicit DemoWindow(const QString& folder);
+    explicit DemoWindow(const QString& folder, const QString& layoutPath = {});
     YEngine* document() const { return document_; }
     // A new document of the same folder in place of the current one, shown but not yet
     // started; the old one goes with its controls.

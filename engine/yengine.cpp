@@ -120,6 +120,10 @@ YEngine::~YEngine() {
     extenders_.reset();
 }
 
+QString YEngine::layoutPath() const {
+    return layoutPath_.isEmpty() ? QDir(folder_).filePath(kLayoutFileName) : layoutPath_;
+}
+
 QWidget* YEngine::subFormWidget() const {
     ui::ExtenderRef sub = subForm();
     return sub ? sub->control()->surface() : nullptr;
@@ -144,7 +148,7 @@ bool YEngine::startUp() {
     // 1-2. The layout; without controls nothing else happens.
     try {
         failure.step = QStringLiteral("レイアウトの読み込み");
-        parser_->LoadLayout(Variant(QDir(folder_).filePath(kLayoutFileName)));
+        parser_->LoadLayout(Variant(layoutPath()));
     } catch (const Error& e) {
         failure.error = describe(e);
     }

@@ -45,6 +45,10 @@ public:
     bool started() const { return started_; }
 
     const QString& folder() const { return folder_; }
+    // The layout read at start-up: the data folder's demo.xml unless another file is set
+    // before the first show (the designer runs its unsaved layout from a copy).
+    QString layoutPath() const;
+    void setLayoutPath(QString path) { layoutPath_ = std::move(path); }
     const std::shared_ptr<yflparser::yParser>& parser() const { return parser_; }
     const std::shared_ptr<CtrlExtenders>& ctrlExtenders() const { return extenders_; }
     const std::shared_ptr<ui::ControlContainer>& controls() const { return controls_; }
@@ -61,6 +65,7 @@ private:
     void fitToPage();
 
     QString folder_;
+    QString layoutPath_;
     std::shared_ptr<ui::ControlContainer> controls_;
     std::shared_ptr<yflparser::yParser> parser_;
     std::shared_ptr<CtrlExtenders> extenders_;

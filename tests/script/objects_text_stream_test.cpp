@@ -3,7 +3,7 @@
 // changing when the stream is closed.
 #include "automation/text_codec.h"
 #include "objects_test_support.h"
-#include "script/safe_file.h"
+#include "objects/files/safe_file.h"
 
 using namespace objects_test;
 
