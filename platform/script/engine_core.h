@@ -126,6 +126,8 @@ private:
     // `scratch`: a raw slot at the top of f's operand stack for calls the store makes.
     void storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, automation::Variant value,
                      StoreMode mode, automation::Variant* scratch);
+    // variable(args) for Get, the result in args[0]; consumes args.
+    void indexVar(Frame& f, VarRef r, automation::Variant* args, int argc);
     void storeIndexVar(Frame& f, VarRef r, automation::Variant* args, int argc, StoreMode mode);
     void storeIndexed(Frame* f, automation::Variant& target, automation::Variant* args, int argc,
                       StoreMode mode);
