@@ -1,4 +1,4 @@
-' Workload 4: 300,000 calls of a class method plus a Scripting.Dictionary store.
+' Workload 4: 1,000,000 calls of a class method plus a Scripting.Dictionary store.
 Class Counter
     Private total
     Private Sub Class_Initialize()
@@ -15,7 +15,7 @@ Dim c, d, i, t
 t = Timer
 Set c = New Counter
 Set d = CreateObject("Scripting.Dictionary")
-For i = 1 To 300000
+For i = 1 To 1000000
     c.Add i
     d(i Mod 1000) = i
 Next

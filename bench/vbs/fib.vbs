@@ -1,4 +1,4 @@
-' Workload 3: recursive calls, Fib(24).
+' Workload 3: recursive calls, Fib(30).
 Function Fib(n)
     If n < 2 Then
         Fib = n
@@ -8,6 +8,6 @@ Function Fib(n)
 End Function
 Dim t, r
 t = Timer
-r = Fib(24)
+r = Fib(30)
 WScript.Echo "fib", r
 WScript.Echo CLng((Timer - t) * 1000)

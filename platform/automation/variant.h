@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QString>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "decimal.h"
@@ -34,6 +37,9 @@ enum class VarType : uint16_t {
     Array = 0x2000,  // flag; the array's element type is in SafeArray::elementType
 };
 
+// A narrow value is read from the low bytes of the word it was stored in.
+static_assert(std::endian::native == std::endian::little);
+
 class SafeArray;
 using ArrayRef = std::shared_ptr<SafeArray>;
 
@@ -46,11 +52,12 @@ public:
     Variant& operator=(Variant&& o) noexcept;
     ~Variant() { reset(); }
 
-    Variant(bool b) noexcept : type_(VarType::Boolean) { u_.b = b; }
-    Variant(uint8_t v) noexcept : type_(VarType::Byte) { u_.u8 = v; }
-    Variant(int16_t v) noexcept : type_(VarType::Integer) { u_.i16 = v; }
-    Variant(int32_t v) noexcept : type_(VarType::Long) { u_.i32 = v; }
-    Variant(float v) noexcept : type_(VarType::Single) { u_.f = v; }
+    // Values narrower than a word are stored as a whole zero-extended word (see copyBits).
+    Variant(bool b) noexcept : type_(VarType::Boolean) { u_.i64 = b; }
+    Variant(uint8_t v) noexcept : type_(VarType::Byte) { u_.i64 = v; }
+    Variant(int16_t v) noexcept : type_(VarType::Integer) { u_.i64 = static_cast<uint16_t>(v); }
+    Variant(int32_t v) noexcept : type_(VarType::Long) { u_.i64 = static_cast<uint32_t>(v); }
+    Variant(float v) noexcept : type_(VarType::Single) { u_.i64 = std::bit_cast<uint32_t>(v); }
     Variant(double v) noexcept : type_(VarType::Double) { u_.d = v; }
     Variant(Currency v) noexcept : type_(VarType::Currency) { u_.i64 = v.raw; }
     Variant(const Decimal& v) noexcept : type_(VarType::Decimal) { new (&u_.dec) Decimal(v); }
@@ -64,7 +71,7 @@ public:
     static Variant null() { Variant v; v.type_ = VarType::Null; return v; }
     static Variant nothing() { return Variant(ObjectRef()); }
     static Variant date(double serial) { Variant v; v.type_ = VarType::Date; v.u_.d = serial; return v; }
-    static Variant error(int32_t scode) { Variant v; v.type_ = VarType::Error; v.u_.i32 = scode; return v; }
+    static Variant error(int32_t scode) { Variant v; v.type_ = VarType::Error; v.u_.i64 = static_cast<uint32_t>(scode); return v; }
     // The "missing" optional argument: an Error subtype with DISP_E_PARAMNOTFOUND.
     static Variant missing() { return error(static_cast<int32_t>(0x80020004u)); }
 
@@ -99,6 +106,19 @@ public:
     SafeArray& mutableArray();
 
     void clear() noexcept { reset(); type_ = VarType::Empty; u_.i64 = 0; }
+    // Copies the bytes of `src` into raw storage that takes the value over (a relocation, or
+    // the copy of a value that holds no resource): the first word, the rest of the payload and
+    // the subtype, each in the width in which the constructors and this copy store it. One
+    // wider copy would read across several recent narrower stores, which the processor cannot
+    // forward to the load, and stall until they are written out (it was most of the cost of a
+    // plain assignment in the interpreter).
+    static void copyBits(Variant* dst, const Variant* src) noexcept {
+        auto* d = reinterpret_cast<unsigned char*>(&dst->u_);
+        auto* s = reinterpret_cast<const unsigned char*>(&src->u_);
+        std::memcpy(d, s, sizeof(int64_t));
+        std::memcpy(d + sizeof(int64_t), s + sizeof(int64_t), sizeof(U) - sizeof(int64_t));
+        dst->type_ = src->type_;
+    }
     void swap(Variant& o) noexcept;
 
     // Identity of two variants for tests and containers: same subtype and same value
@@ -156,6 +176,17 @@ public:
     // Element by indices (one per dimension); error 9 when an index is outside its bounds.
     Variant& at(const int32_t* indices, int count);
     const Variant& at(const int32_t* indices, int count) const;
+    // The element at `index` of a one-dimensional array, or null for an array of another
+    // number of dimensions or an index outside the bounds: the direct path of a(i), which
+    // leaves every other case, and its error, to at().
+    const Variant* element(int32_t index) const noexcept {
+        if (bounds_.size() != 1) return nullptr;
+        uint64_t rel = static_cast<uint64_t>(static_cast<int64_t>(index) - bounds_[0].lower);
+        return rel < static_cast<uint64_t>(bounds_[0].count) ? &data_[rel] : nullptr;
+    }
+    Variant* element(int32_t index) noexcept {
+        return const_cast<Variant*>(std::as_const(*this).element(index));
+    }
     Variant& operator[](size_t flat) { return data_[flat]; }
     const Variant& operator[](size_t flat) const { return data_[flat]; }
     std::vector<Variant>& data() { return data_; }

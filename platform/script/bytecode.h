@@ -41,6 +41,7 @@ enum class Op : uint8_t {
     Load,          // +word varref: push the variable
     Store,         // +word varref, a = mode: pop into the variable
     Index,         // +word varref, a = argc: variable(args)
+    IndexL,        // +word varref, a = slot: variable(slot a), with no subscript to push
     StoreIndex,    // +word varref, a = argc | mode << 16: variable(args) = value
     StoreIndexWB,  // +word varref, a = argc: as StoreIndex, only when the variable holds an array
     StorePath,     // +word varref, +word argc per level; a = levels | mode << 16: v(i)(j) = x

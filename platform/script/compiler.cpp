@@ -1367,6 +1367,15 @@ private:
                             put(Op::CallValue, uint32_t(argc) | (uint32_t(kind) << 16), -argc);
                             return;
                         }
+                        if (argc == 1 && args[0]->kind == ExprKind::Name) {
+                            // a(i) with i a local: the subscript is read in place.
+                            Resolved ir = resolve(args[0]->name);
+                            if (ir.kind == Resolved::Local) {
+                                put(Op::IndexL, ir.index, 1);
+                                word(varRefOf(r));
+                                return;
+                            }
+                        }
                         plainArgs(args);
                         put(Op::Index, argc, 1 - argc);
                         word(varRefOf(r));

@@ -138,6 +138,8 @@ private:
     // `scratch`: a raw slot at the top of f's operand stack for calls the store makes.
     void storeGlobal(Frame& f, GlobalCell& c, int implicitSlot, automation::Variant value,
                      StoreMode mode, automation::Variant* scratch);
+    // variable(args) for Get, the result in args[0]; consumes args.
+    void indexVar(Frame& f, VarRef r, automation::Variant* args, int argc);
     void storeIndexVar(Frame& f, VarRef r, automation::Variant* args, int argc, StoreMode mode);
     void storeElementPath(Frame& f, VarRef r, automation::Variant* args, const uint32_t* counts,
                           int levels, StoreMode mode);

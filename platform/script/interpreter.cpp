@@ -29,6 +29,13 @@ const Variant kNull = Variant::null();
 const Variant kMissing = Variant::missing();
 const Variant kNothing = Variant::nothing();
 
+// The element v(index) of an array variable for an Integer or Long subscript, or null when
+// the general path must decide (other dimensions, out of bounds, no array behind it).
+inline const Variant* elementOf(const Variant& v, const Variant& index) {
+    const SafeArray* arr = v.arrayValue().get();
+    return arr ? arr->element(intOf(index)) : nullptr;
+}
+
 // Destroys a range of slots when a call fails before it hands them on.
 struct RangeGuard {
     Variant* from;
@@ -489,6 +496,17 @@ void EngineCore::storeVar(Frame& f, VarRef r, Variant* v, StoreMode mode) {
     }
 }
 
+void EngineCore::indexVar(Frame& f, VarRef r, Variant* args, int argc) {
+    if (Variant* target = varPtr(f, r, false)) {
+        indexValue(&f, *target, args, argc, CallKind::Get, nullptr);
+        return;
+    }
+    Variant t;
+    loadVar(f, r, args + argc);
+    t = take(args + argc);
+    indexValue(&f, t, args, argc, CallKind::Get, nullptr);
+}
+
 void EngineCore::storeIndexVar(Frame& f, VarRef r, Variant* args, int argc, StoreMode mode) {
     Variant* target = varPtr(f, r, false);
     if (target) {
@@ -668,7 +686,9 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
     f.base = args;
     f.refs = refs;
     f.me = me;
-    alignas(Variant) unsigned char result[sizeof(Variant)];
+    // Zeroed: an Empty leaves the payload past its first word unwritten, and moving the
+    // result copies the whole payload.
+    alignas(Variant) unsigned char result[sizeof(Variant)] = {};
     Variant* resultValue = reinterpret_cast<Variant*>(result);
     new (resultValue) Variant();
     {
@@ -1090,16 +1110,38 @@ void EngineCore::execute(Frame& f) {
                     case Op::Index: {
                         VarRef r = code[pc++];
                         Variant* args = sp - a;
-                        Variant* target = varPtr(f, r, false);
-                        sp = args;
-                        if (target) {
-                            indexValue(&f, *target, args, int(a), CallKind::Get, nullptr);
-                        } else {
-                            Variant t;
-                            loadVar(f, r, sp + a);
-                            t = take(sp + a);
-                            indexValue(&f, t, args, int(a), CallKind::Get, nullptr);
+                        Variant* target =
+                            varKind(r) == VarKind::Local ? &base[varIndex(r)] : varPtr(f, r, false);
+                        if (a == 1 && target && target->isArray() && isIntLike(args[0].type())) {
+                            // a(i): the element is copied straight onto the index, which holds
+                            // no resource; anything else takes the general path below.
+                            if (const Variant* e = elementOf(*target, args[0])) {
+                                construct(args, *e);
+                                break;
+                            }
                         }
+                        sp = args;
+                        indexVar(f, r, args, int(a));
+                        sp = args + 1;
+                        break;
+                    }
+                    case Op::IndexL: {
+                        VarRef r = code[pc++];
+                        const Variant& index = base[a];
+                        if (isIntLike(index.type())) {
+                            const Variant* target = varKind(r) == VarKind::Local
+                                                        ? &base[varIndex(r)]
+                                                        : varPtr(f, r, false);
+                            if (target && target->isArray()) {
+                                if (const Variant* e = elementOf(*target, index)) {
+                                    construct(sp++, *e);
+                                    break;
+                                }
+                            }
+                        }
+                        Variant* args = sp;
+                        construct(args, index);
+                        indexVar(f, r, args, 1);
                         sp = args + 1;
                         break;
                     }
@@ -1108,6 +1150,20 @@ void EngineCore::execute(Frame& f) {
                         VarRef r = code[pc++];
                         int argc = int(a & 0xFFFF);
                         Variant* args = sp - argc - 1;
+                        if (argc == 1 && opOf(w) == Op::StoreIndex &&
+                            StoreMode(a >> 16) != StoreMode::Set && !args[1].isObject() &&
+                            isIntLike(args[0].type())) {
+                            // a(i) = v with a value that needs no conversion: stored in place
+                            // (after the array is made this variable's own).
+                            Variant* target = varKind(r) == VarKind::Local ? &base[varIndex(r)]
+                                                                           : varPtr(f, r, false);
+                            if (target && target->isArray() && elementOf(*target, args[0])) {
+                                int32_t i = intOf(args[0]);
+                                assignRelocate(*target->mutableArray().element(i), args + 1);
+                                sp = args;
+                                break;
+                            }
+                        }
                         sp = args;
                         if (opOf(w) == Op::StoreIndexWB) {
                             Variant* target = varPtr(f, r, false);
@@ -1482,7 +1538,8 @@ void EngineCore::execute(Frame& f) {
                         tick();
                         const Variant& end = base[a];
                         const Variant& step = base[a + 1];
-                        Variant* var = varPtr(f, r, false);
+                        Variant* var =
+                            varKind(r) == VarKind::Local ? &base[varIndex(r)] : varPtr(f, r, false);
                         if (var && isIntLike(var->type()) && isIntLike(step.type()) &&
                             isIntLike(end.type())) {
                             int64_t n = int64_t(intOf(*var)) + intOf(step);

@@ -24,20 +24,20 @@ inline bool ownsResource(VarType t) {
 // out of them. Variants are trivially relocatable (their members hold pointers only).
 inline void construct(Variant* dst, const Variant& src) {
     if (!ownsResource(src.type()))
-        std::memcpy(static_cast<void*>(dst), static_cast<const void*>(&src), sizeof(Variant));
+        Variant::copyBits(dst, &src);
     else
         new (dst) Variant(src);
 }
 // Moves src into raw dst; src is raw afterwards.
 inline void relocate(Variant* dst, Variant* src) {
-    std::memcpy(static_cast<void*>(dst), static_cast<const void*>(src), sizeof(Variant));
+    Variant::copyBits(dst, src);
 }
 inline void destroy(Variant* v) {
     if (ownsResource(v->type())) v->~Variant();
 }
 inline void assign(Variant& dst, const Variant& src) {
     if (!ownsResource(dst.type()) && !ownsResource(src.type()))
-        std::memcpy(static_cast<void*>(&dst), static_cast<const void*>(&src), sizeof(Variant));
+        Variant::copyBits(&dst, &src);
     else
         dst = src;
 }

@@ -1,5 +1,7 @@
 // Scripting.Dictionary driven through its members as scripts call them: order, keys of every
 // kind, comparison modes, the adding read of Item, renaming keys, For Each, and its errors.
+#include <algorithm>
+
 #include "automation/conversions.h"
 #include "objects_test_support.h"
 
@@ -164,6 +166,105 @@ TEST(Dictionary, ForEachWalksASnapshotWhileTheLoopChangesTheDictionary) {
     }
     EXPECT_EQ(seen, 4);
     EXPECT_EQ(keyTexts(call(d, "Keys")), (QStringList{"100", "101", "102", "103"}));
+}
+
+// A key of the pool by number: whole numbers, texts and fractions, which are all different keys.
+Variant poolKey(int n) {
+    switch (n % 3) {
+        case 0:
+            return Variant(int32_t(n));
+        case 1:
+            return Variant(QStringLiteral("k%1").arg(n));
+        default:
+            return Variant(n + 0.5);
+    }
+}
+
+TEST(Dictionary, AgreesWithAPlainListThroughGrowthRemovalAndRenaming) {
+    // Thousands of random changes against a list of (key, item) in insertion order: the
+    // dictionary grows, removes from the middle and the end, compacts and renames many times.
+    ObjectRef d = create("Scripting.Dictionary");
+    std::vector<std::pair<int, int>> model;  // pool number of the key, item
+    auto find = [&](int key) {
+        return std::find_if(model.begin(), model.end(), [&](auto& e) { return e.first == key; });
+    };
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    for (int step = 0; step < 20000; ++step) {
+        // Mostly adding at first, mostly removing in the middle third, mixed at the end.
+        uint32_t addWeight = step < 7000 ? 7 : step < 14000 ? 2 : 5;
+        int key = static_cast<int>(next(1500));
+        uint32_t op = next(10);
+        auto it = find(key);
+        if (op < addWeight) {
+            int number = errorOf([&] {
+                             call(d, "Add", {poolKey(key), Variant(int32_t(step))});
+                         }).number();
+            if (it == model.end()) {
+                ASSERT_EQ(number, 0) << step;
+                model.emplace_back(key, step);
+            } else {
+                ASSERT_EQ(number, 457) << step;
+            }
+        } else if (op < 9) {
+            int number = errorOf([&] { call(d, "Remove", {poolKey(key)}); }).number();
+            ASSERT_EQ(number, it == model.end() ? 32811 : 0) << step;
+            if (it != model.end()) model.erase(it);
+        } else if (it != model.end()) {
+            int to = key + 1500 * static_cast<int>(1 + next(3));
+            if (find(to) != model.end()) continue;
+            let(d, "Key", poolKey(to), {poolKey(key)});
+            it->first = to;
+        } else {
+            let(d, "Item", Variant(int32_t(step)), {poolKey(key)});
+            model.emplace_back(key, step);
+        }
+        if (step % 1000 == 999 || step == 19999) {
+            ASSERT_EQ(get(d, "Count").longValue(), static_cast<int>(model.size())) << step;
+            Variant keys = call(d, "Keys");
+            Variant items = call(d, "Items");
+            ASSERT_EQ(keys.arrayValue()->size(), model.size());
+            for (size_t i = 0; i < model.size(); ++i) {
+                ASSERT_TRUE(keys.arrayValue()->data()[i].sameAs(poolKey(model[i].first)))
+                    << step << " at " << i;
+                ASSERT_EQ(items.arrayValue()->data()[i].longValue(), model[i].second);
+            }
+            for (int k = 0; k < 6000; k += 7)
+                ASSERT_EQ(call(d, "Exists", {poolKey(k)}).boolValue(), find(k) != model.end())
+                    << step << " key " << k;
+        }
+    }
+    call(d, "RemoveAll");
+    EXPECT_EQ(get(d, "Count").longValue(), 0);
+    call(d, "Add", {poolKey(1), Variant()});
+    EXPECT_EQ(keyTexts(call(d, "Keys")), QStringList{"k1"});
+}
+
+TEST(Dictionary, TextComparisonOverManyKeys) {
+    ObjectRef d = create("Scripting.Dictionary");
+    let(d, "CompareMode", Variant(int32_t(1)));
+    for (int i = 0; i < 3000; ++i)
+        call(d, "Add", {Variant(QStringLiteral("Key%1").arg(i)), Variant(int32_t(i))});
+    for (int i = 0; i < 3000; i += 2) {
+        ASSERT_EQ(get(d, "Item", {Variant(QStringLiteral("KEY%1").arg(i))}).longValue(), i);
+        call(d, "Remove", {Variant(QStringLiteral("kEy%1").arg(i))});
+    }
+    EXPECT_EQ(get(d, "Count").longValue(), 1500);
+    EXPECT_TRUE(call(d, "Exists", {Variant("KEY2999")}).boolValue());
+    EXPECT_FALSE(call(d, "Exists", {Variant("key2998")}).boolValue());
+    QStringList keys = keyTexts(call(d, "Keys"));
+    EXPECT_EQ(keys.first(), "Key1");  // the spelling it was added with, in its place
+    EXPECT_EQ(keys.last(), "Key2999");
+
+    // Once every item is gone the mode may change again.
+    for (int i = 1; i < 3000; i += 2) call(d, "Remove", {Variant(QStringLiteral("key%1").arg(i))});
+    let(d, "CompareMode", Variant(int32_t(0)));
+    call(d, "Add", {Variant("a"), Variant()});
+    call(d, "Add", {Variant("A"), Variant()});
+    EXPECT_EQ(get(d, "Count").longValue(), 2);
 }
 
 TEST(Dictionary, StoresObjectsWithSet) {

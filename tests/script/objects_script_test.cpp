@@ -39,6 +39,35 @@ End Function
     EXPECT_EQ(text(run(code, "Walk")), "b=2;a=1;z=3;457;32811;3;Dictionary;2");
 }
 
+TEST(ObjectsInScripts, AnItemsEndSeesTheDictionaryAlreadyChanged) {
+    // Removing an item, replacing it or emptying the dictionary may end the last reference to
+    // a script object; its Class_Terminate finds the dictionary as the change left it.
+    QString code = R"vbs(Class Watcher
+    Public Name
+    Private Sub Class_Terminate
+        log = log & Name & ":" & d.Count & "," & d.Exists(Name) & ";"
+        If Name = "a" Then d("late") = 1
+    End Sub
+End Class
+Dim d, log
+Function Walk()
+    Dim w, n
+    Set d = CreateObject("Scripting.Dictionary")
+    For Each n In Array("a", "b", "c")
+        Set w = New Watcher : w.Name = n
+        d.Add n, w
+    Next
+    Set w = Nothing
+    d.Remove "a"
+    log = log & Join(d.Keys, ",") & ";"
+    d("b") = "plain"
+    d.RemoveAll
+    Walk = log & d.Count
+End Function
+)vbs";
+    EXPECT_EQ(text(run(code, "Walk")), "a:2,False;b,c,late;b:3,True;c:0,False;0");
+}
+
 TEST(ObjectsInScripts, RegExpWithNew) {
     QString code = R"vbs(Function Swap(s)
     Dim re

@@ -7,7 +7,7 @@ local t = os.clock()
 c = Counter.new()
 d = {}
 local count = 0
-for i = 1, 300000 do
+for i = 1, 1000000 do
     c:Add(i)
     local k = i % 1000
     if d[k] == nil then count = count + 1 end

@@ -4,6 +4,6 @@ function Fib(n)
     return Fib(n - 1) + Fib(n - 2)
 end
 local t = os.clock()
-local r = Fib(24)
+local r = Fib(30)
 print("fib", r)
 print(math.floor((os.clock() - t) * 1000))

@@ -1,5 +1,9 @@
-// Scripting.Dictionary: the key rules, the members scripts call, and For Each over the keys.
+// Scripting.Dictionary: the key rules, the storage (entries in insertion order found through
+// a table of slots), the members scripts call, and For Each over the keys.
 #include "dictionary.h"
+
+#include <algorithm>
+#include <utility>
 
 #include "automation/conversions.h"
 #include "automation/error.h"
@@ -102,91 +106,189 @@ Dictionary::KeyId Dictionary::idOf(const Variant& key) const {
     return id;
 }
 
+uint32_t Dictionary::hashOf(const KeyId& id) {
+    size_t h = qHash(id, QHashSeed::globalSeed());
+    return static_cast<uint32_t>(h ^ (uint64_t(h) >> 32));
+}
+
+size_t Dictionary::slotOf(const KeyId& id, uint32_t hash) const {
+    if (slots_.empty()) return 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const Slot& slot = slots_[s];
+        if (slot.entry < 0) return s;
+        if (slot.hash == hash && idOf(entries_[static_cast<size_t>(slot.entry)].key) == id)
+            return s;
+    }
+}
+
+Variant& Dictionary::append(size_t slot, uint32_t hash, const Variant& key, const Variant& item) {
+    if (entries_.size() >= size_t(INT32_MAX)) throw Error(errc::OutOfMemory);
+    // The slots grow first: a failure to allocate leaves no entry without its slot.
+    const bool grow = (static_cast<size_t>(count()) + 1) * 4 > slots_.size() * 3;
+    if (grow) growSlots();
+    entries_.push_back({key, item});
+    const Slot filled{hash, static_cast<int32_t>(entries_.size() - 1)};
+    if (grow)
+        place(filled);
+    else
+        slots_[slot] = filled;
+    return entries_.back().item;
+}
+
+void Dictionary::place(Slot s) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = s.hash & mask;
+    while (slots_[i].entry >= 0) i = (i + 1) & mask;
+    slots_[i] = s;
+}
+
+void Dictionary::growSlots() {
+    std::vector<Slot> old(std::max<size_t>(8, slots_.size() * 2));
+    old.swap(slots_);
+    for (const Slot& s : old)
+        if (s.entry >= 0) place(s);
+}
+
+void Dictionary::freeSlot(size_t slot) {
+    // Backward shift: a later slot of the run moves into the gap unless the gap lies before
+    // its home slot, so that no probe ever stops early at the gap.
+    const size_t mask = slots_.size() - 1;
+    size_t gap = slot;
+    for (size_t j = (slot + 1) & mask; slots_[j].entry >= 0; j = (j + 1) & mask) {
+        size_t home = slots_[j].hash & mask;
+        if (((j - home) & mask) >= ((j - gap) & mask)) {
+            slots_[gap] = slots_[j];
+            gap = j;
+        }
+    }
+    slots_[gap] = Slot{};
+}
+
+void Dictionary::compact() {
+    std::vector<int32_t> moved(entries_.size(), -1);
+    size_t to = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].isHole()) continue;
+        if (to != i) entries_[to] = std::move(entries_[i]);
+        moved[i] = static_cast<int32_t>(to++);
+    }
+    entries_.resize(to);
+    holes_ = 0;
+    for (Slot& s : slots_)
+        if (s.entry >= 0) s.entry = moved[static_cast<size_t>(s.entry)];
+}
+
 void Dictionary::setCompareMode(int mode) {
-    if (mode < 0 || !entries_.empty()) throw Error(errc::InvalidProcedureCall);
+    if (mode < 0 || count() > 0) throw Error(errc::InvalidProcedureCall);
     compareMode_ = mode;
 }
 
 void Dictionary::add(const Variant& key, const Variant& item) {
     KeyId id = idOf(key);
-    if (index_.contains(id)) throw Error(errc::DuplicateKey);
-    entries_.push_back({key, item});
-    index_.insert(id, std::prev(entries_.end()));
+    uint32_t hash = hashOf(id);
+    size_t slot = slotOf(id, hash);
+    if (found(slot)) throw Error(errc::DuplicateKey);
+    append(slot, hash, key, item);
 }
 
 bool Dictionary::exists(const Variant& key) const {
-    return index_.contains(idOf(key));
+    KeyId id = idOf(key);
+    return found(slotOf(id, hashOf(id)));
 }
 
 const Variant& Dictionary::item(const Variant& key) {
     KeyId id = idOf(key);
-    auto it = index_.find(id);
-    if (it != index_.end()) return it.value()->item;
-    entries_.push_back({key, Variant()});
-    auto last = std::prev(entries_.end());
-    index_.insert(id, last);
-    return last->item;
+    uint32_t hash = hashOf(id);
+    size_t slot = slotOf(id, hash);
+    if (found(slot)) return entryAt(slot).item;
+    return append(slot, hash, key, Variant());
 }
 
 void Dictionary::setItem(const Variant& key, const Variant& item) {
     KeyId id = idOf(key);
-    auto it = index_.find(id);
-    if (it != index_.end()) {
-        it.value()->item = item;
+    uint32_t hash = hashOf(id);
+    size_t slot = slotOf(id, hash);
+    if (found(slot)) {
+        // The old item goes only after the new one is in place: its end may run script code.
+        entryAt(slot).item = item;
         return;
     }
-    entries_.push_back({key, item});
-    index_.insert(id, std::prev(entries_.end()));
+    append(slot, hash, key, item);
 }
 
 void Dictionary::renameKey(const Variant& key, const Variant& newKey) {
     KeyId from = idOf(key);
     KeyId to = idOf(newKey);
-    auto it = index_.find(from);
-    if (it == index_.end()) elementNotFound();
-    Iter entry = it.value();
+    size_t slot = slotOf(from, hashOf(from));
+    if (!found(slot)) elementNotFound();
     if (from == to) {
         // Same key under the comparison (another letter case): only its spelling changes.
-        entry->key = newKey;
+        entryAt(slot).key = newKey;
         return;
     }
-    if (index_.contains(to)) throw Error(errc::DuplicateKey);
-    index_.erase(it);
-    entry->key = newKey;
-    index_.insert(to, entry);
+    uint32_t hash = hashOf(to);
+    if (found(slotOf(to, hash))) throw Error(errc::DuplicateKey);
+    const int32_t e = slots_[slot].entry;
+    freeSlot(slot);
+    Entry& entry = entries_[static_cast<size_t>(e)];
+    Variant old = std::move(entry.key);  // released when the dictionary is whole again
+    entry.key = newKey;
+    place(Slot{hash, e});
 }
 
 void Dictionary::remove(const Variant& key) {
-    auto it = index_.find(idOf(key));
-    if (it == index_.end()) elementNotFound();
-    entries_.erase(it.value());
-    index_.erase(it);
+    KeyId id = idOf(key);
+    size_t slot = slotOf(id, hashOf(id));
+    if (!found(slot)) elementNotFound();
+    Entry& entry = entryAt(slot);
+    freeSlot(slot);
+    // Key and item are released when the dictionary is whole again: their end may run script
+    // code that uses it.
+    Variant oldKey = std::exchange(entry.key, Variant(automation::ArrayRef()));
+    Variant oldItem = std::move(entry.item);
+    ++holes_;
+    if (count() == 0) {
+        entries_.clear();
+        holes_ = 0;
+    } else {
+        while (entries_.back().isHole()) {
+            entries_.pop_back();
+            --holes_;
+        }
+        if (holes_ > 16 && holes_ * 2 > entries_.size()) compact();
+    }
 }
 
 void Dictionary::removeAll() {
-    index_.clear();
-    entries_.clear();
+    std::vector<Entry> old;
+    old.swap(entries_);
+    slots_.clear();
+    holes_ = 0;
 }
 
 Variant Dictionary::keys() const {
     std::vector<Variant> out;
-    out.reserve(entries_.size());
-    for (const Entry& e : entries_) out.push_back(e.key);
+    out.reserve(static_cast<size_t>(count()));
+    for (const Entry& e : entries_)
+        if (!e.isHole()) out.push_back(e.key);
     return Variant(automation::SafeArray::fromVector(std::move(out)));
 }
 
 Variant Dictionary::items() const {
     std::vector<Variant> out;
-    out.reserve(entries_.size());
-    for (const Entry& e : entries_) out.push_back(e.item);
+    out.reserve(static_cast<size_t>(count()));
+    for (const Entry& e : entries_)
+        if (!e.isHole()) out.push_back(e.item);
     return Variant(automation::SafeArray::fromVector(std::move(out)));
 }
 
 std::unique_ptr<automation::Enumerator> Dictionary::enumerate() {
     // A snapshot: the loop body may add or remove keys.
     std::vector<Variant> snapshot;
-    snapshot.reserve(entries_.size());
-    for (const Entry& e : entries_) snapshot.push_back(e.key);
+    snapshot.reserve(static_cast<size_t>(count()));
+    for (const Entry& e : entries_)
+        if (!e.isHole()) snapshot.push_back(e.key);
     return std::make_unique<KeyEnumerator>(std::move(snapshot));
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QHash>
-#include <list>
+#include <vector>
 
 #include "automation/object.h"
 
@@ -16,7 +16,7 @@ public:
     const automation::ClassInfo& classInfo() const override;
     std::unique_ptr<automation::Enumerator> enumerate() override;
 
-    int count() const { return static_cast<int>(entries_.size()); }
+    int count() const { return static_cast<int>(entries_.size() - holes_); }
     int compareMode() const { return compareMode_; }
     // Error 5 once the dictionary holds items, or for a negative mode.
     void setCompareMode(int mode);
@@ -38,9 +38,17 @@ public:
     automation::Variant items() const;  // an array 0..Count-1 of the items
 
 private:
+    // Entries stay in insertion order; a removed one leaves a hole until holes outnumber the
+    // entries. The slots (open addressing, linear probing) hold each entry's position with the
+    // hash of its key, so that a probe compares keys only when the hashes agree.
     struct Entry {
-        automation::Variant key;
+        automation::Variant key;  // an array (which no key can be) marks a hole
         automation::Variant item;
+        bool isHole() const { return key.isArray(); }
+    };
+    struct Slot {
+        uint32_t hash = 0;
+        int32_t entry = -1;  // -1: free
     };
     // A key reduced to what makes two keys the same: numbers by value, texts (folded under
     // text comparison), objects by identity.
@@ -54,10 +62,24 @@ private:
     friend size_t qHash(const KeyId& k, size_t seed);
 
     KeyId idOf(const automation::Variant& key) const;
-    using Iter = std::list<Entry>::iterator;
+    static uint32_t hashOf(const KeyId& id);
+    // The slot holding the entry of `id`, or the free slot where it would go.
+    size_t slotOf(const KeyId& id, uint32_t hash) const;
+    bool found(size_t slot) const { return !slots_.empty() && slots_[slot].entry >= 0; }
+    Entry& entryAt(size_t slot) { return entries_[static_cast<size_t>(slots_[slot].entry)]; }
+    // Appends an entry and fills `slot` (from slotOf) with it; returns its item.
+    automation::Variant& append(size_t slot, uint32_t hash, const automation::Variant& key,
+                                const automation::Variant& item);
+    // Puts a slot's content in the first free slot of its probe run.
+    void place(Slot s);
+    // Empties a slot, moving later slots of the same probe run back into the gap.
+    void freeSlot(size_t slot);
+    void growSlots();
+    void compact();
 
-    std::list<Entry> entries_;
-    QHash<KeyId, Iter> index_;
+    std::vector<Entry> entries_;
+    std::vector<Slot> slots_;  // a power of two in size, at most three quarters used
+    size_t holes_ = 0;
     int compareMode_ = BinaryCompare;
 };
 
