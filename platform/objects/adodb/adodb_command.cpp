@@ -135,27 +135,6 @@ const automation::ClassInfo& AdodbParameters::classInfo() const {
 
 AdodbCommand::AdodbCommand() : parameters_(std::make_shared<AdodbParameters>()) {}
 
-void AdodbCommand::setActiveConnection(const Variant& v) {
-    if (v.isObject()) {
-        if (!v.objectValue()) {
-            connection_.reset();
-            return;
-        }
-        auto c = std::dynamic_pointer_cast<AdodbConnection>(v.objectValue());
-        if (!c)
-            raise(err::BadArgument, kSource, QStringLiteral("ActiveConnection is a Connection."));
-        connection_ = c;
-        return;
-    }
-    connection_ = AdodbConnection::openNew(automation::toText(v));
-}
-
-std::shared_ptr<AdodbConnection> AdodbCommand::openConnection() const {
-    auto c = std::static_pointer_cast<AdodbConnection>(connection_);
-    if (!c || !c->isOpen()) raise(err::NoConnection, kSource);
-    return c;
-}
-
 ResultSet AdodbCommand::run(const Variant* values) {
     auto c = openConnection();
     std::vector<Bind> binds;

@@ -53,22 +53,14 @@ public:
     AdodbCommand();
     const automation::ClassInfo& classInfo() const override;
 
-    // A Connection, or a connection string that opens a connection of the command's own.
-    void setActiveConnection(const automation::Variant& v);
-    automation::ObjectRef activeConnection() const { return connection_; }
-    std::shared_ptr<AdodbConnection> openConnection() const override;
-    QString statementText() const override { return commandText; }
     // `values` come from Execute's second argument. 3001 for an output parameter or a command
     // type other than text and table.
     adodb::ResultSet run(const automation::Variant* values) override;
 
-    QString commandText;
-    int commandType = CmdUnknown;
     bool prepared = false;
     int commandTimeout = 30;  // kept for scripts that set it; statements run to their end
 
 private:
-    automation::ObjectRef connection_;
     std::shared_ptr<AdodbParameters> parameters_;
 };
 

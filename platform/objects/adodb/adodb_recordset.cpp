@@ -174,7 +174,7 @@ void AdodbRecordset::open(const Variant& source, const Variant& connection, int 
             raise(err::BadArgument, kSource,
                   QStringLiteral("A Command brings its own connection."));
         conn = command->openConnection();
-        text = command->statementText();
+        text = command->commandText;
         rows = command->run(nullptr);
     } else {
         text = source.isMissing() || source.isEmpty() ? source_ : automation::toText(source);

@@ -1,6 +1,7 @@
 // What a Recordset needs of a source of rows: the statement text of a source by its command
-// type, and the face of a command object that a Recordset can be opened on. The Command class
-// implements that face and makes Recordsets itself, so the Recordset knows only this file.
+// type, and a statement with its connection, which a Recordset can be opened on. The Command
+// class is such a statement (with parameters) and makes Recordsets itself, so the Recordset
+// knows only this file.
 #pragma once
 
 #include <QString>
@@ -15,7 +16,7 @@ namespace script {
 // column; 3001 for a type other than text, unknown and table.
 QString statementFor(const QString& source, int commandType);
 
-// A command that a Recordset opens on: it brings its connection and its statement.
+// A statement with its connection, as a Command holds them; a Recordset opens on one.
 class AdodbStatementSource {
 public:
     // The command types by which a source names a statement or a table.
@@ -23,13 +24,21 @@ public:
 
     virtual ~AdodbStatementSource() = default;
 
+    // A Connection, or a connection string that opens a connection of the statement's own;
+    // Nothing clears it.
+    void setActiveConnection(const automation::Variant& v);
+    automation::ObjectRef activeConnection() const { return connection_; }
     // The connection to run on; 3709 when there is none or it is closed.
-    virtual std::shared_ptr<AdodbConnection> openConnection() const = 0;
-    // The statement as the script gave it.
-    virtual QString statementText() const = 0;
+    std::shared_ptr<AdodbConnection> openConnection() const;
     // Runs the statement: `values` (an array), when given, take the place of the parameters'
     // values for this run, in order.
     virtual adodb::ResultSet run(const automation::Variant* values) = 0;
+
+    QString commandText;
+    int commandType = CmdUnknown;
+
+protected:
+    automation::ObjectRef connection_;
 };
 
 }  // namespace script
