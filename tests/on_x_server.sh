@@ -1,7 +1,7 @@
 #!/bin/sh
-# Runs a designer test program on a real X server with a window manager: a virtual X server
-# (xvfb-run) with openbox, the xcb platform. Exits 77 (skipped) when either is missing.
-#   on_x_server.sh TEST_PROGRAM [GTEST ARGUMENTS...]
+# Runs a program on a real X server with a window manager: a virtual X server (xvfb-run) with
+# openbox, the xcb platform. Exits 77 (skipped) when either is missing.
+#   on_x_server.sh PROGRAM [ARGUMENTS...]
 command -v xvfb-run >/dev/null 2>&1 || { echo "skipped: xvfb-run is not installed (scripts/setup installs it)"; exit 77; }
 command -v openbox >/dev/null 2>&1 || { echo "skipped: openbox is not installed (scripts/setup installs it)"; exit 77; }
 exec xvfb-run -a -s "-screen 0 1600x1000x24" sh -c '
