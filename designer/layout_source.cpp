@@ -488,22 +488,7 @@ void LayoutSource::setProperty(int control, const QString& localName, const QStr
     }
     const QByteArray element =
         '<' + encode(localName) + '>' + escaped(text, 0) + "</" + encode(localName) + '>';
-    const QByteArray nl = newline();
-    const QByteArray indent = indentBefore(c.begin);
-    const QByteArray childIndent =
-        c.children.empty() ? indent + "  " : indentBefore(c.children.front().begin);
-    if (c.contentBegin < 0) {
-        replace(
-            c.attributesEnd, c.end,
-            '>' + nl + childIndent + element + nl + indent + "</" + encode(c.qualifiedName) + '>');
-    } else if (!c.children.empty()) {
-        const qsizetype after = c.children.back().end;
-        replace(after, after, nl + childIndent + element);
-    } else if (c.contentBegin == c.contentEnd) {
-        replace(c.contentBegin, c.contentBegin, nl + childIndent + element + nl + indent);
-    } else {
-        replace(c.contentBegin, c.contentBegin, nl + childIndent + element);
-    }
+    appendChild(c, element);
 }
 
 void LayoutSource::removeProperty(int control, const QString& localName) {
@@ -547,6 +532,12 @@ void LayoutSource::setScript(int control, const QString& scriptName, const QStri
     const QByteArray qname = encode(controlPrefix_) + "script";
     const QByteArray element = '<' + qname + " name=\"" + escaped(scriptName, '"') + "\">" +
                                section(text) + "</" + qname + '>';
+    appendChild(c, element);
+}
+
+// A new child element after the control's other children, on a line of its own at their
+// indent; an empty element opens, and what a childless control holds (a comment) stays.
+void LayoutSource::appendChild(const SourceControl& c, const QByteArray& element) {
     const QByteArray nl = newline();
     const QByteArray indent = indentBefore(c.begin);
     const QByteArray childIndent =
@@ -556,9 +547,12 @@ void LayoutSource::setScript(int control, const QString& scriptName, const QStri
             c.attributesEnd, c.end,
             '>' + nl + childIndent + element + nl + indent + "</" + encode(c.qualifiedName) + '>');
     } else if (!c.children.empty()) {
-        replace(c.children.back().end, c.children.back().end, nl + childIndent + element);
+        const qsizetype after = c.children.back().end;
+        replace(after, after, nl + childIndent + element);
+    } else if (c.contentBegin == c.contentEnd) {
+        replace(c.contentBegin, c.contentBegin, nl + childIndent + element + nl + indent);
     } else {
-        replace(c.contentBegin, c.contentEnd, nl + childIndent + element + nl + indent);
+        replace(c.contentBegin, c.contentBegin, nl + childIndent + element);
     }
 }
 

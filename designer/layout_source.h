@@ -110,6 +110,7 @@ public:
 private:
     void parse();
     void replace(qsizetype begin, qsizetype end, const QByteArray& with);
+    void appendChild(const SourceControl& c, const QByteArray& element);
     QByteArray encode(const QString& text, bool allowReferences = true) const;
     QString decode(QByteArrayView bytes) const;
     QByteArray escaped(const QString& text, char quote) const;
