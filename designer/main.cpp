@@ -18,17 +18,6 @@
 
 namespace {
 
-// --help, --version and --check answer without a display.
-bool wantsInformationOnly(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" ||
-            a == "--version" || a == "--check")
-            return true;
-    }
-    return false;
-}
-
 const QCommandLineOption kFolder(QStringList{QStringLiteral("f"), QStringLiteral("folder")},
                                  QStringLiteral("Opens the layout DIR/demo.xml of a data folder."),
                                  QStringLiteral("DIR"));
@@ -88,7 +77,7 @@ int check(const QString& path) {
 
 int main(int argc, char** argv) {
     QCommandLineParser cli;
-    if (wantsInformationOnly(argc, argv)) {
+    if (engine::wantsInformationOnly(argc, argv)) {
         QCoreApplication info(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("designer"));
         QCoreApplication::setApplicationVersion(QStringLiteral(YFL_VERSION));

@@ -9,11 +9,21 @@
 #include "layout_watch.h"
 #include "modal_dialogs.h"
 #include "registration.h"
-#include "ui/startup.h"
 #include "script_watch.h"
+#include "ui/startup.h"
 #include "yengine.h"
 
 namespace engine {
+
+bool wantsInformationOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" ||
+            a == "--version" || a == "--check")
+            return true;
+    }
+    return false;
+}
 
 QString dataFolder(const QString& fromCommandLine) {
     if (!fromCommandLine.isEmpty()) return QFileInfo(fromCommandLine).absoluteFilePath();

@@ -13,6 +13,10 @@ class YEngine;
 // The data folder: the command line's, else $QORDA_FOLDER, else ~/qorda.
 QString dataFolder(const QString& fromCommandLine);
 
+// Whether the command line only asks for information (--help, --version, --check): such a run
+// needs no window system.
+bool wantsInformationOnly(int argc, char** argv);
+
 // Registers the control and service classes and the model's creatable classes, and sets up the
 // desktop layer (fonts, validation). Safe to call more than once.
 void initializeClasses();

@@ -11,17 +11,6 @@
 
 namespace {
 
-// --help, --version and --check answer without a display: they need no window system.
-bool wantsInformationOnly(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray a(argv[i]);
-        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all" || a == "-v" ||
-            a == "--version" || a == "--check")
-            return true;
-    }
-    return false;
-}
-
 const QCommandLineOption kCheck(
     QStringLiteral("check"),
     QStringLiteral("Checks the layout and its scripts without showing the screen; "
@@ -80,7 +69,7 @@ int main(int argc, char** argv) {
                               QStringLiteral("The data folder (else $QORDA_FOLDER, else ~/qorda)."),
                               QStringLiteral("DIR"));
     QCommandLineParser cli;
-    if (wantsInformationOnly(argc, argv)) {
+    if (engine::wantsInformationOnly(argc, argv)) {
         QCoreApplication info(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("demo"));
         QCoreApplication::setApplicationVersion(QStringLiteral(YFL_VERSION));
