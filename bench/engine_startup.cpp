@@ -1,9 +1,12 @@
 // Start-up of the engine document (layout read to page shown) for layouts of 100 to 100,000
 // controls, against a plain Qt program that creates and shows the same labels, line edits and
-// buttons. BM_EngineStartUp times both in each iteration and reports the ratio as
-// `vs_plain_qt`, so that the comparison is made in one run on the same machine state.
+// buttons. BM_EngineStartUp measures both in each iteration and reports the ratios of start-up
+// time (`vs_plain_qt`), heap held by the shown page (`heap_vs_plain_qt`) and closing time
+// (`close_vs_plain_qt`), so that the comparison is made in one run on the same machine state;
+// `us_per_control` shows whether start-up stays linear.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/bench_engine
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -11,7 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "demo_app.h"
 #include "ui/dialogs.h"
@@ -44,24 +49,67 @@ QByteArray layoutOf(int n) {
            body + "</area></s>";
 }
 
+// The heap in use (what the page holds, whatever the allocator keeps for later).
+double heapMb() {
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+// The window both pages are shown in, as a program shows a page larger than the screen.
+std::unique_ptr<QScrollArea> shownInWindow(QWidget* page) {
+    auto window = std::make_unique<QScrollArea>();
+    window->setWidget(page);
+    window->resize(1024, 768);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
 // The plain Qt program: the same widgets at the same places on one page, shown.
-void plainQtStartUp(int n) {
-    QWidget page;
+std::unique_ptr<QScrollArea> plainQtStartUp(int n) {
+    auto page = new QWidget;
     for (int i = 0; i < n; ++i) {
         const int row = i / 3, col = i % 3;
         QWidget* w;
         if (col == 0)
-            w = new QLabel(QStringLiteral("名前"), &page);
+            w = new QLabel(QStringLiteral("名前"), page);
         else if (col == 1 || row % 10)
-            w = new QLineEdit(&page);
+            w = new QLineEdit(page);
         else
-            w = new QPushButton(QStringLiteral("b"), &page);
+            w = new QPushButton(QStringLiteral("b"), page);
         w->setGeometry(10 + col * 130, 10 + row * 30, 113, 23);
     }
-    page.show();
-    QCoreApplication::processEvents();
+    page->resize(10 + 3 * 130, 10 + (n / 3 + 1) * 30);
+    return shownInWindow(page);
 }
 
+// What one side of the comparison cost: start-up and closing in milliseconds, and the heap
+// that the shown page holds in MB.
+struct Cost {
+    double startMs = 0, closeMs = 0, heapMb = 0;
+};
+
+template <class Open>
+Cost measure(Open open) {
+    Cost cost;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    const double heapBefore = heapMb();
+    QElapsedTimer clock;
+    clock.start();
+    auto page = open();
+    cost.startMs = clock.nsecsElapsed() / 1e6;
+    cost.heapMb = heapMb() - heapBefore;
+    clock.restart();
+    page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    cost.closeMs = clock.nsecsElapsed() / 1e6;
+    return cost;
+}
+
+// Start-up, memory and closing of the engine document against the plain Qt program, both
+// measured in each iteration (in alternating order, so that neither always runs on the heap
+// the other left). The counters are the engine's figures and its ratios to the plain program.
 void BM_EngineStartUp(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     QTemporaryDir dir;
@@ -69,26 +117,36 @@ void BM_EngineStartUp(benchmark::State& state) {
     f.open(QIODevice::WriteOnly);
     f.write(layoutOf(n));
     f.close();
-    double engineMs = 0, plainMs = 0;
+    auto engine = [&] {
+        auto doc = new engine::YEngine(dir.path());
+        if (!doc->startUp()) state.SkipWithError("start-up failed");
+        benchmark::DoNotOptimize(doc->ctrlExtenders());
+        return shownInWindow(doc);
+    };
+    auto plain = [&] { return plainQtStartUp(n); };
+    Cost mine, theirs;
+    int iteration = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        {
-            engine::YEngine doc(dir.path());
-            if (!doc.startUp()) state.SkipWithError("start-up failed");
-            QCoreApplication::processEvents();
-            benchmark::DoNotOptimize(doc.ctrlExtenders());
-            engineMs += clock.nsecsElapsed() / 1e6;
-            // Tearing the page down is not start-up.
-            state.PauseTiming();
+        Cost a, b;
+        if (iteration++ % 2 == 0) {
+            a = measure(engine);
+            b = measure(plain);
+        } else {
+            b = measure(plain);
+            a = measure(engine);
         }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        clock.restart();
-        plainQtStartUp(n);
-        plainMs += clock.nsecsElapsed() / 1e6;
-        state.ResumeTiming();
+        mine.startMs += a.startMs, mine.closeMs += a.closeMs, mine.heapMb += a.heapMb;
+        theirs.startMs += b.startMs, theirs.closeMs += b.closeMs, theirs.heapMb += b.heapMb;
+        state.SetIterationTime((a.startMs + b.startMs) / 1e3);
     }
-    state.counters["vs_plain_qt"] = engineMs / plainMs;
+    const double k = double(iteration);
+    state.counters["start_ms"] = mine.startMs / k;
+    state.counters["us_per_control"] = mine.startMs / k * 1e3 / n;
+    state.counters["vs_plain_qt"] = mine.startMs / theirs.startMs;
+    state.counters["heap_mb"] = mine.heapMb / k;
+    state.counters["heap_vs_plain_qt"] = mine.heapMb / theirs.heapMb;
+    state.counters["close_ms"] = mine.closeMs / k;
+    state.counters["close_vs_plain_qt"] = mine.closeMs / theirs.closeMs;
     state.SetComplexityN(n);
 }
 
@@ -102,8 +160,13 @@ BENCHMARK(BM_EngineStartUp)
     ->Arg(100)
     ->Arg(1000)
     ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+BENCHMARK(BM_EngineStartUp)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
     ->Iterations(1);
 BENCHMARK(BM_PlainQtStartUp)
     ->Arg(100)

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
@@ -17,6 +18,7 @@
 
 #include "automation/error.h"
 #include "key_codes.h"
+#include "ui/deferred_text.h"
 #include "ui/units.h"
 #include "ui/validation.h"
 
@@ -91,11 +93,48 @@ void FieldTextBox::fitWrapTo(const QString& text, const std::function<void()>& r
 }
 
 void FieldTextBox::setText(const QString& text) {
-    if (text == toPlainText()) return;
+    if (text == this->text()) return;
+    if (ui::DeferredText::active()) {
+        waitingText_ = text;
+        if (!waiting_) ui::DeferredText::waiting(this);
+        waiting_ = true;
+        // What replacing the editor's text reports, once per replacement.
+        emit textChanged();
+        return;
+    }
+    applyWaitingText();
+    replaceText(text);
+}
+
+void FieldTextBox::replaceText(const QString& text) {
     fitWrapTo(text, [&] { setPlainText(text); });
     QTextCursor c = textCursor();
     c.movePosition(QTextCursor::Start);
     setTextCursor(c);
+}
+
+void FieldTextBox::applyWaitingText() const {
+    if (!waiting_) return;
+    // The editor is the box's own state: bringing it up to date changes nothing anyone sees
+    // through the box.
+    auto* self = const_cast<FieldTextBox*>(this);
+    self->waiting_ = false;
+    const QString text = std::move(self->waitingText_);
+    self->waitingText_.clear();
+    // Reported when it was set.
+    const QSignalBlocker quiet(self);
+    self->replaceText(text);
+}
+
+bool FieldTextBox::event(QEvent* e) {
+    applyWaitingText();
+    if (e->type() == ui::DeferredText::applyEvent()) return true;
+    return QPlainTextEdit::event(e);
+}
+
+bool FieldTextBox::viewportEvent(QEvent* e) {
+    applyWaitingText();
+    return QPlainTextEdit::viewportEvent(e);
 }
 
 void FieldTextBox::setLocked(bool on) {
@@ -177,21 +216,25 @@ void FieldTextBox::setMaxLength(int32_t length) {
 }
 
 int32_t FieldTextBox::selStart() const {
+    applyWaitingText();
     return textCursor().selectionStart();
 }
 
 int32_t FieldTextBox::selLength() const {
+    applyWaitingText();
     const QTextCursor c = textCursor();
     return c.selectionEnd() - c.selectionStart();
 }
 
 QString FieldTextBox::selText() const {
+    applyWaitingText();
     // The document separates lines by U+2029; the box's text uses "\n".
     return textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 void FieldTextBox::setSelStart(int32_t start) {
     if (start < 0) invalidValue();
+    applyWaitingText();
     QTextCursor c = textCursor();
     c.setPosition(std::min<int32_t>(start, toPlainText().size()));
     setTextCursor(c);
@@ -199,6 +242,7 @@ void FieldTextBox::setSelStart(int32_t start) {
 
 void FieldTextBox::setSelLength(int32_t length) {
     if (length < 0) invalidValue();
+    applyWaitingText();
     QTextCursor c = textCursor();
     const int start = c.selectionStart();
     const int end = std::min<int64_t>(int64_t(start) + length, toPlainText().size());
@@ -208,6 +252,7 @@ void FieldTextBox::setSelLength(int32_t length) {
 }
 
 void FieldTextBox::setSelText(const QString& text) {
+    applyWaitingText();
     QTextCursor c = textCursor();
     if (text.size() > kLongestWrappedWord || wordWrapMode() == QTextOption::WrapAnywhere) {
         const QString now = toPlainText();

@@ -23,9 +23,10 @@ class FieldTextBox : public QPlainTextEdit {
 public:
     explicit FieldTextBox(QWidget* parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    QString text() const { return waiting_ ? waitingText_ : toPlainText(); }
     // Replaces the whole text and puts the caret at the start. The same text again is no
-    // change: nothing is replaced and no change is reported.
+    // change: nothing is replaced and no change is reported. Inside a ui::DeferredText scope
+    // the change is reported at once and the editor takes the last text later, once.
     void setText(const QString& text);
 
     bool locked() const { return isReadOnly(); }
@@ -96,6 +97,8 @@ public:
     void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
@@ -117,6 +120,11 @@ private:
     // Picks the wrap rule that lays `text` out in time growing with its length; `replace`
     // puts the text in.
     void fitWrapTo(const QString& text, const std::function<void()>& replace);
+    // Puts `text` into the editor, caret at the start.
+    void replaceText(const QString& text);
+    // The editor takes the text set while deferred; its change was reported then. Const
+    // readers of the selection call it too: what they read must be the shown text's.
+    void applyWaitingText() const;
     // Runs a handler; a failure inside it must not run through the toolkit's event loop.
     void guarded(const std::function<void()>& f);
     int16_t runKeyPress(int16_t keyAscii);
@@ -136,6 +144,9 @@ private:
     bool inside_ = false;
     // A press inside the box that its release turns into a click.
     bool clickArmed_ = false;
+    // A text set inside a deferred scope that the editor does not show yet.
+    bool waiting_ = false;
+    QString waitingText_;
 };
 
 }  // namespace yflControls

@@ -40,6 +40,7 @@ const automation::ClassInfo& CtrlExtender::classInfo() const {
 void CtrlExtender::SetControlExtender(ObjectRef extender) {
     if (mControlExtender && mListener) mControlExtender->disconnectEvents(mListener);
     mListener = 0;
+    mUnhandled.clear();
     mControlExtender = std::move(extender);
     if (!mControlExtender) return;
     // The listener holds this object weakly: the control must not keep its forwarder alive.
@@ -68,6 +69,16 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
         if (auto parent = Parent()) host = parent->get(u"ScriptControl").objectValue();
     } catch (...) {
     }
+    auto* control = dynamic_cast<script::ScriptControl*>(host.get());
+    if (control) {
+        const uint32_t generation = control->DefinitionGeneration();
+        if (mUnhandledHost.lock() != host || mUnhandledGeneration != generation) {
+            mUnhandled.clear();
+            mUnhandledHost = host;
+            mUnhandledGeneration = generation;
+        }
+        if (mUnhandled.contains(eventName)) return;
+    }
     QString procedure;
     try {
         procedure = automation::toText(mControlExtender->get(u"Name")) + u'_' + eventName;
@@ -75,10 +86,12 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
     }
     ScriptWatch::EventRun run;
     try {
-        if (auto* control = dynamic_cast<script::ScriptControl*>(host.get()))
-            control->RunIfDefined(procedure);  // most events have no procedure: the cheap path
-        else if (host)
+        if (control) {
+            // Asked again only once the host's definitions change.
+            if (!control->RunIfDefined(procedure)) mUnhandled.insert(eventName);
+        } else if (host) {
             host->call(u"Run", {Variant(procedure)});
+        }
     } catch (const automation::Error& e) {
         // Still swallowed, but the layout's author learns why the control did nothing.
         std::fprintf(stderr, "demo: %s: %s\n", qPrintable(procedure), e.what());

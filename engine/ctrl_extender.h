@@ -2,6 +2,9 @@
 // the control and the event (btnSave_Click), with no arguments, swallowing every failure.
 #pragma once
 
+#include <QSet>
+#include <QString>
+
 #include "automation/object.h"
 
 namespace engine {
@@ -27,6 +30,12 @@ private:
     automation::ObjectRef mControlExtender;
     std::weak_ptr<automation::Object> mParent;
     int mListener = 0;
+    // The events of this control that have no procedure in the script host, as its
+    // definitions stood at that generation: most events of most controls have none, and
+    // each is then decided by one lookup here instead of a name built and searched for.
+    std::weak_ptr<automation::Object> mUnhandledHost;
+    uint32_t mUnhandledGeneration = 0;
+    QSet<QString> mUnhandled;
 };
 
 }  // namespace engine

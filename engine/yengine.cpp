@@ -77,6 +77,7 @@ YEngine::YEngine(QString folder, QWidget* parent) : QWidget(parent), folder_(std
     // The document measures in millimetres; its design size is 7470 x 5400 twips.
     resize(ui::twipsToPixels(7470), ui::twipsToPixels(5400));
     controls_ = std::make_shared<ui::ControlContainer>(this, ui::ScaleMode::Millimeters);
+    controls_->setEndsWithSurface(true);
 
     // 1-2. The parser and the live-controls collection live as long as the document.
     parser_ = yflparser::yParser::create();

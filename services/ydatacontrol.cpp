@@ -9,6 +9,7 @@
 #include "model/yparser.h"
 #include "service_icons.h"
 #include "ui/common_dialog.h"
+#include "ui/deferred_text.h"
 #include "ycommon.h"
 
 namespace yflObjects {
@@ -113,10 +114,14 @@ void yDataControl::Clear() {
 void yDataControl::LoadXML(const QString& pPath) {
     // The reader never empties a field, so fields the document leaves out must be empty
     // first; a document that the reader refuses leaves the screen as it was.
+    // Each field is emptied and then filled: its editor is laid out once, with what it ends
+    // up showing.
+    ui::DeferredText deferred;
     requireParser().LoadXML(Variant(pPath), [this] { Clear(); });
 }
 
 void yDataControl::SetXML(const QString& pList) {
+    ui::DeferredText deferred;
     requireParser().SetXML(pList, [this] { Clear(); });
 }
 

@@ -16,6 +16,23 @@ ClassInfo::ClassInfo(QString name, std::vector<Member> members)
 
 int ClassInfo::find(QStringView name) const {
     if (name.isEmpty()) return default_;
+    // Every late-bound call looks its member up by name: a short ASCII name (all of them, in
+    // practice) is lowered into a buffer on the stack, so the lookup allocates nothing. Any
+    // other name takes the general lowering, which gives the same result for ASCII.
+    constexpr qsizetype kShortName = 64;
+    if (name.size() <= kShortName) {
+        QChar lowered[kShortName];
+        bool ascii = true;
+        for (qsizetype i = 0; i < name.size() && ascii; ++i) {
+            const char16_t c = name[i].unicode();
+            ascii = c < 0x80;
+            lowered[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+        }
+        if (ascii) {
+            auto it = index_.constFind(QString::fromRawData(lowered, name.size()));
+            return it == index_.constEnd() ? -1 : it.value();
+        }
+    }
     auto it = index_.constFind(name.toString().toLower());
     return it == index_.constEnd() ? -1 : it.value();
 }

@@ -30,6 +30,10 @@ automation::Variant Engine::eval(QStringView expression) {
 void Engine::executeGlobal(QStringView statements) {
     core_->executeGlobal(statements);
 }
+uint32_t Engine::definitionGeneration() const {
+    return core_->definitionGeneration();
+}
+
 bool Engine::hasProcedure(QStringView name) {
     return core_->procedure(name) != nullptr;
 }

@@ -62,6 +62,9 @@ public:
     void executeGlobal(QStringView statements);
 
     bool hasProcedure(QStringView name);
+    // Changes whenever code or objects are added or forgotten: what hasProcedure answered
+    // holds for as long as this stays the same.
+    uint32_t definitionGeneration() const;
     // Calls a procedure of the global scope. An unknown name is error 13, a wrong number of
     // arguments error 450; by-reference parameters write back into `args`.
     automation::Variant run(QStringView name, automation::Args args = {});

@@ -49,6 +49,8 @@ public:
     void executeGlobal(QStringView text);
     // The procedure cell of a name, null when there is none (cached for repeated lookups).
     GlobalCell* procedure(QStringView name);
+    // Changes whenever a name of the global scope may have been defined or redefined.
+    uint32_t definitionGeneration() const { return definitionGeneration_; }
     automation::Variant run(QStringView name, automation::Args args);
     automation::Variant call(GlobalCell& procedure, automation::Args args);
     // Releases what the scripts hold (Class_Terminate runs) and forgets all code.

@@ -32,6 +32,9 @@ public:
     // As Run, but false at once (no error) when no procedure of that name exists. Event
     // forwarding calls this for every event of every control, most of which have no handler.
     bool RunIfDefined(const QString& name, automation::Args args = {});
+    // Changes whenever AddCode, AddObject, ExecuteStatement or Reset may have changed which
+    // procedures exist.
+    uint32_t DefinitionGeneration() const { return engine_.definitionGeneration(); }
     automation::Variant Eval(const QString& expression);
     void ExecuteStatement(const QString& statement);
     void Reset();

@@ -1,6 +1,8 @@
 // The controls of a document: creation by class identifier, names, lifecycle, settings.
 #include "control_container.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include "automation/error.h"
@@ -24,13 +26,38 @@ namespace errc = automation::errc;
 static constexpr int kNameInUse = 727;
 static constexpr int kControlNotFound = 730;
 
+namespace {
+
+// Every new widget posts itself a polish request, and a scroll area's parts post layout
+// requests to widgets that already have one waiting. Posting an event to such a receiver
+// compares it with every event in the queue, and building a page never returns to the event
+// loop, so each control would cost more than the one before. The requests of a new control
+// are settled at once instead, which keeps the queue short: it is polished now rather than on
+// the next pass of the event loop, and a layout request to a hidden widget would do nothing
+// (its layout is laid out when it is shown).
+void settlePostedRequests(QWidget* surface) {
+    surface->ensurePolished();
+    QList<QWidget*> widgets = surface->findChildren<QWidget*>();
+    widgets.append(surface);
+    for (QWidget* w : widgets) {
+        QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
+        if (!w->isVisible()) QCoreApplication::removePostedEvents(w, QEvent::LayoutRequest);
+    }
+}
+
+}  // namespace
+
 ControlContainer::ControlContainer(QWidget* surface, ScaleMode unit)
     : surface_(surface),
       unit_(unit),
       font_(Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, Font::kShiftJisCharset)) {}
 
 ControlContainer::~ControlContainer() {
-    for (size_t i = controls_.size(); i-- > 0;) release(controls_[i], listeners_[i], true);
+    const bool surfaceGoesToo = endsWithSurface_ && surface_;
+    for (size_t i = controls_.size(); i-- > 0;) {
+        release(controls_[i], listeners_[i], true);
+        if (surfaceGoesToo) controls_[i]->control()->leaveSurfaceToDocument();
+    }
 }
 
 // Terminates (when asked) and lets go of one control: whoever still holds it or its extender
@@ -186,6 +213,7 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
         control->setLoading(false);
         changed->clear();
         control->notifyResize();
+        settlePostedRequests(s);
     } catch (...) {
         // A control that cannot start is not left half-made in the document.
         control->setLoading(false);

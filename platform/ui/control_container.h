@@ -84,6 +84,11 @@ public:
     // cancelled.
     bool ValidateControls();
 
+    // For a container that is part of its document's widget and ends with it: the surfaces of
+    // the controls it still holds at its end are left to that widget, which deletes them at
+    // once, instead of being queued for deletion each.
+    void setEndsWithSurface(bool on) { endsWithSurface_ = on; }
+
 private:
     ExtenderRef place(std::shared_ptr<UserControl> control, const QString& name,
                       const automation::Variant& container, const PropertyBag* settings);
@@ -95,6 +100,7 @@ private:
     ScaleMode unit_;
     FontRef font_;
     bool userMode_ = true;
+    bool endsWithSurface_ = false;
     void release(const ExtenderRef& e, int listener, bool terminate);
 
     std::vector<ExtenderRef> controls_;

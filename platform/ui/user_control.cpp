@@ -39,7 +39,10 @@ UserControl::~UserControl() {
     // its children are cut off from the control.
     for (QObject* child : s->findChildren<QObject*>())
         QObject::disconnect(child, nullptr, nullptr, nullptr);
-    s->deleteLater();
+    // A queued deletion would be searched for in the queue when the document's widget deletes
+    // the surface, once per control, so closing a document would grow with the square of its
+    // controls.
+    if (!surfaceGoesWithDocument_) s->deleteLater();
 }
 
 void UserControl::PropertyChanged(const QString& name) {

@@ -99,6 +99,9 @@ public:
     void notifyResize(bool force = false);
     void attach(const std::shared_ptr<Extender>& extender, ControlContainer* container);
     void detach();
+    // The container is ending as part of its document's widget, which takes the surface down
+    // with it: the surface is then not queued for deletion of its own.
+    void leaveSurfaceToDocument() { surfaceGoesWithDocument_ = true; }
     // Initialize, InitProperties/ReadProperties and Terminate run once each; these guard it.
     void sendInitialize();
     void sendTerminate();
@@ -110,6 +113,7 @@ public:
 
 private:
     QPointer<Surface> surface_;
+    bool surfaceGoesWithDocument_ = false;
     std::weak_ptr<Extender> extender_;
     ControlContainer* container_ = nullptr;
     std::vector<std::pair<int, std::function<void(const QString&)>>> changeListeners_;

@@ -72,6 +72,26 @@ TEST(Object, MembersAreFoundWithoutRegardToLetterCase) {
     EXPECT_EQ(typeName(Variant::nothing()), QStringLiteral("Nothing"));
 }
 
+TEST(Object, MemberNamesOfEveryLengthAndScriptAreLookedUpLikeLowerCase) {
+    auto c = std::make_shared<Counter>();
+    struct Case {
+        QString name;
+        int expected;  // the member's id, or -1 for none
+    } cases[] = {
+        {QStringLiteral("vAlUe"), c->findMember(u"value")},
+        {QStringLiteral("LABEL"), c->findMember(u"label")},
+        {QStringLiteral("valu"), -1},
+        {QStringLiteral("value") + QString(70, u'x'), -1},  // past the short-name buffer
+        {QString(70, u'V'), -1},
+        {QStringLiteral("välue"), -1},
+        {QStringLiteral("\uFF36\uFF41\uFF4C\uFF55\uFF45"), -1},  // full-width letters
+        {QStringLiteral("V\u00C4LUE"), -1},
+    };
+    ASSERT_GE(cases[0].expected, 0);
+    ASSERT_GE(cases[1].expected, 0);
+    for (const auto& k : cases) EXPECT_EQ(c->findMember(k.name), k.expected) << qPrintable(k.name);
+}
+
 TEST(Object, UnknownMemberAndWrongKindGive438) {
     auto c = std::make_shared<Counter>();
     try {

@@ -102,3 +102,32 @@ TEST(Forwarding, ServicesAreReachableFromEventProcedures) {
     click(s, QStringLiteral("b"));
     EXPECT_EQ(log(s), QStringLiteral("yPrinter"));
 }
+
+TEST(Forwarding, AProcedureAddedAfterTheEventFoundNoneRunsOnTheNextEvent) {
+    // Code defined afterwards by the host (AddCode) and by a running script (ExecuteGlobal).
+    const QString handler =
+        QStringLiteral("Sub a_1_Change\n  log = log & \"[\" & a_1.Text & \"]\"\nEnd Sub");
+    const QString code = QStringLiteral(
+                             "Dim log\n"
+                             "Sub SetX\n  a_1.Value = \"x\"\nEnd Sub\n"
+                             "Sub SetY\n  a_1.Value = \"y\"\nEnd Sub\n"
+                             "Sub Define\n  ExecuteGlobal \"%1\"\nEnd Sub\n")
+                             .arg(QString(handler)
+                                      .replace(u'"', QStringLiteral("\"\""))
+                                      .replace(u'\n', QStringLiteral("\" & vbLf & \"")));
+    for (const bool byScript : {false, true}) {
+        SCOPED_TRACE(byScript ? "ExecuteGlobal" : "AddCode");
+        Shown s(layout(textbox(QStringLiteral("a"), 1,
+                               QStringLiteral("<fieldtype>text</fieldtype><size>10</size>"),
+                               script(QStringLiteral("s"), code))));
+        ASSERT_TRUE(s.started);
+        s.run(QStringLiteral("SetX"));
+        EXPECT_EQ(log(s), QString()) << "no procedure yet";
+        if (byScript)
+            s.run(QStringLiteral("Define"));
+        else
+            s.doc().scriptControl()->call(u"AddCode", {automation::Variant(handler)});
+        s.run(QStringLiteral("SetY"));
+        EXPECT_EQ(log(s), QStringLiteral("[y]"));
+    }
+}

@@ -1,0 +1,82 @@
+// Loading a data document into the screen: every field is emptied and then filled, each step
+// seen by the scripts as EncodeValue and (when the text changes) Change, with the text the
+// field shows at that moment; afterwards each field's editor shows its last text, caret at
+// the start, unless a script moved it after the field was filled.
+#include <gtest/gtest.h>
+
+#include <QPlainTextEdit>
+
+#include "automation/conversions.h"
+#include "engine_test_support.h"
+
+using namespace enginetest;
+
+namespace {
+
+QString fieldsWithLoggingScripts() {
+    QString code = QStringLiteral("Dim log\n");
+    for (const char* f : {"deptno_1", "dname_1", "ename_1", "ename_2"})
+        code += QStringLiteral(
+                    "Sub %1_EncodeValue\n  log = log & \"%1 E[\" & %1.Text & \"] \"\nEnd Sub\n")
+                    .arg(QString::fromLatin1(f));
+    for (const char* f : {"deptno_1", "dname_1", "ename_1"})
+        code +=
+            QStringLiteral("Sub %1_Change\n  log = log & \"%1 C[\" & %1.Text & \"] \"\nEnd Sub\n")
+                .arg(QString::fromLatin1(f));
+    // Once its row is read, a script puts the caret of a field read before.
+    code += QStringLiteral(
+        "Sub ename_2_Change\n"
+        "  log = log & \"ename_2 C[\" & ename_2.Text & \"] \"\n"
+        "  If ename_2.Text <> \"\" Then deptno_1.SelStart = 1\n"
+        "End Sub\n");
+    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+    return layout(textbox(QStringLiteral("deptno"), 1, text) +
+                  textbox(QStringLiteral("dname"), 1, text) +
+                  textbox(QStringLiteral("ename"), 1, text) +
+                  textbox(QStringLiteral("ename"), 2, text, script(QStringLiteral("s"), code)));
+}
+
+QPlainTextEdit* editorOf(Shown& s, const QString& field) {
+    return s.doc().controls()->item(field)->control()->surface()->findChild<QPlainTextEdit*>();
+}
+
+}  // namespace
+
+TEST(DataLoad, EveryStepIsSeenByTheScriptsAndTheEditorsShowTheLastText) {
+    Shown s(fieldsWithLoggingScripts());
+    ASSERT_TRUE(s.started);
+    auto& host = *s.doc().scriptControl();
+    host.call(u"ExecuteStatement",
+              {automation::Variant(QStringLiteral(
+                  "deptno_1.Value = \"old\" : ename_1.Value = \"same\" : dname_1.Value = \"gone\" "
+                  ": log = \"\""))});
+    auto data = s.doc().controls()->item(engine::kDataControl);
+    data->call(u"SetXML", {automation::Variant(QStringLiteral(
+                              "<DEPT><deptno>10</deptno><EMP><ename>same</ename></EMP>"
+                              "<EMP><ename>b</ename></EMP></DEPT>"))});
+
+    EXPECT_EQ(automation::toText(s.eval(QStringLiteral("log"))),
+              QStringLiteral("deptno_1 E[old] deptno_1 C[] dname_1 E[gone] dname_1 C[] "
+                             "ename_1 E[same] ename_1 C[] ename_2 E[] "
+                             "deptno_1 E[] deptno_1 C[10] ename_1 E[] ename_1 C[same] "
+                             "ename_2 E[] ename_2 C[b] "));
+
+    struct Shows {
+        const char* field;
+        QString text;
+        int caret;
+    } shows[] = {
+        {"deptno_1", QStringLiteral("10"), 1},  // moved by the script after it was filled
+        {"dname_1", QString(), 0},
+        {"ename_1", QStringLiteral("same"), 0},
+        {"ename_2", QStringLiteral("b"), 0},
+    };
+    for (const auto& f : shows) {
+        SCOPED_TRACE(f.field);
+        QPlainTextEdit* editor = editorOf(s, QString::fromLatin1(f.field));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->toPlainText(), f.text);
+        EXPECT_EQ(editor->textCursor().position(), f.caret);
+        EXPECT_FALSE(editor->textCursor().hasSelection());
+    }
+}
