@@ -12,6 +12,7 @@
 #include "automation/text_codec.h"
 #include "objects/files/safe_file.h"
 #include "xml/dom.h"
+#include "xml/xml_text.h"
 
 namespace designer {
 
@@ -193,14 +194,10 @@ QByteArray LayoutSource::encode(const QString& text, bool allowReferences) const
 }
 
 QByteArray LayoutSource::escaped(const QString& text, char quote) const {
-    QString t = text;
-    t.replace(u'&', QStringLiteral("&amp;")).replace(u'<', QStringLiteral("&lt;"));
-    if (quote == '"')
-        t.replace(u'"', QStringLiteral("&quot;"));
-    else if (quote == '\'')
-        t.replace(u'\'', QStringLiteral("&apos;"));
-    else
-        t.replace(u'>', QStringLiteral("&gt;"));
+    // The program's one rule for text in XML (CR and the characters XML cannot carry
+    // included); a value kept between single quotes also needs its own quotation mark escaped.
+    QString t = xml::escape(text, QStringLiteral("the layout's text"), quote != 0);
+    if (quote == '\'') t.replace(u'\'', QStringLiteral("&apos;"));
     return encode(t);
 }
 

@@ -174,6 +174,25 @@ TEST(LayoutSource, EditsKeepTheEncodingAndEverythingElse) {
     EXPECT_EQ(t.bytes(), shiftJisLayout());
 }
 
+// Text goes into the layout by the program's one rule for XML: a CR comes back as a CR, and a
+// character that XML cannot carry is refused, naming it, with the file as it was.
+TEST(LayoutSource, EditedTextReadsBackAsTypedOrIsRefused) {
+    LayoutSource s = LayoutSource::fromBytes(shiftJisLayout());
+    s.setProperty(0, QStringLiteral("caption"), QStringLiteral("a\rb"));
+    EXPECT_TRUE(s.bytes().contains("a&#13;b"));
+    EXPECT_TRUE(loaded(s.bytes())[0].contains(QStringLiteral("caption=a\rb")));
+    const QByteArray before = s.bytes();
+    try {
+        s.setProperty(0, QStringLiteral("caption"), QStringLiteral("bell\x07"));
+        ADD_FAILURE() << "the character was written";
+    } catch (const automation::Error& e) {
+        EXPECT_EQ(e.number(), 5);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("U+0007")))
+            << e.description().toStdString();
+    }
+    EXPECT_EQ(s.bytes(), before);
+}
+
 TEST(LayoutSource, ControlsAreAddedRemovedAndPastedInPlace) {
     const QByteArray emptyArea =
         "<?xml version=\"1.0\"?>\n<layout xmlns:yfl=\"urn:qorda:layout\">\n  <area>\n"
