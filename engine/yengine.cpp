@@ -226,6 +226,7 @@ bool YEngine::startUp() {
     sub->control()->call(u"Refresh");
     fitToPage();
     started_ = true;
+    emit pageShown();
     return true;
 }
 
