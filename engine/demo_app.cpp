@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QScreen>
 #include <QScrollArea>
 
 #include "layout_watch.h"
@@ -40,16 +41,28 @@ void initializeClasses() {
     registerLibraryClasses();
 }
 
+QIcon applicationIcon() {
+    return QIcon(QStringLiteral(":/formengine/formengine.png"));
+}
+
+QString screenTitle(const QString& layoutPath) {
+    const QFileInfo layout(layoutPath);
+    return QStringLiteral("%1 — %2").arg(layout.fileName(), layout.absoluteDir().dirName());
+}
+
 DemoWindow::DemoWindow(const QString& folder, const QString& layoutPath) {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QDir::toNativeSeparators(folder));
+    setWindowIcon(applicationIcon());
     auto* scroll = new QScrollArea(this);
     scroll->setBackgroundRole(QPalette::Base);
     document_ = new YEngine(folder);
     if (!layoutPath.isEmpty()) document_->setLayoutPath(layoutPath);
+    setWindowTitle(screenTitle(document_->layoutPath()));
     scroll->setWidget(document_);
     setCentralWidget(scroll);
+    // Until the page is known; start-up then fits the window to it.
     resize(1024, 768);
+    watchDocument();
 }
 
 YEngine& DemoWindow::replaceDocument() {
@@ -59,7 +72,32 @@ YEngine& DemoWindow::replaceDocument() {
     delete scroll->takeWidget();
     document_ = new YEngine(folder);
     scroll->setWidget(document_);
+    watchDocument();
     return *document_;
+}
+
+void DemoWindow::watchDocument() {
+    connect(document_, &YEngine::pageShown, this, [this] {
+        if (fitted_) return;
+        fitted_ = true;
+        fitToPage();
+    });
+}
+
+void DemoWindow::fitToPage() {
+    if (isMaximized() || isFullScreen()) return;
+    auto* scroll = static_cast<QScrollArea*>(centralWidget());
+    // The whole page without scroll bars: the document, the scroll area's frame, and whatever
+    // the window holds around its central widget.
+    const int frame = 2 * scroll->frameWidth();
+    QSize wanted = document_->size() + QSize(frame, frame) + (size() - scroll->size());
+    // Never larger than the screen's free area less the window manager's frame: the scroll
+    // bars take over from there.
+    if (QScreen* where = screen()) {
+        const QSize decoration = frameGeometry().size() - geometry().size();
+        wanted = wanted.boundedTo(where->availableGeometry().size() - decoration);
+    }
+    resize(wanted);
 }
 
 void DemoWindow::closeEvent(QCloseEvent* event) {
@@ -73,6 +111,10 @@ void DemoWindow::closeEvent(QCloseEvent* event) {
 
 int runDemo(QApplication& app, const QString& folder, bool watch) {
     initializeClasses();
+    // Message boxes and dialogs carry the program's icon too, and desktops that match windows
+    // to their entry find the installed one.
+    app.setWindowIcon(applicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("formengine-demo"));
     // A person answers the dialogs; their thinking time is not script time.
     ui::Dialogs::install(std::make_shared<ModalDialogs>(std::make_shared<ui::QtDialogs>()));
     auto* window = new DemoWindow(folder);

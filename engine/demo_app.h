@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QString>
 
@@ -21,8 +22,16 @@ bool wantsInformationOnly(int argc, char** argv);
 // desktop layer (fonts, validation). Safe to call more than once.
 void initializeClasses();
 
-// The window: titled with the screen's folder, the document inside a scroll area. Closing it
-// destroys the document. `layoutPath` names another layout than the folder's demo.xml.
+// The program's own icon (window and desktop entry).
+QIcon applicationIcon();
+
+// The window title that names a screen: its layout file and that file's folder,
+// "demo.xml — qorda".
+QString screenTitle(const QString& layoutPath);
+
+// The window: titled with the screen it shows, the document inside a scroll area, sized to
+// the page once start-up has shown it (as far as the screen allows). Closing it destroys the
+// document. `layoutPath` names another layout than the folder's demo.xml.
 class DemoWindow : public QMainWindow {
 public:
     explicit DemoWindow(const QString& folder, const QString& layoutPath = {});
@@ -37,7 +46,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void watchDocument();
+    void fitToPage();
+
     YEngine* document_;
+    bool fitted_ = false;  // later documents (a rebuilt layout) keep the size the person has
 };
 
 // With `watch`, the screen follows changes of its layout file (layout_watch.h).

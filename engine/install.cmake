@@ -5,6 +5,11 @@ include(GNUInstallDirs)
 
 set(YFL_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/formengine)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/qorda DESTINATION ${YFL_SHARE_DIR})
+set(YFL_ICONDIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/formengine.svg
+        DESTINATION ${YFL_ICONDIR}/scalable/apps RENAME formengine-demo.svg)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/icons/formengine.png
+        DESTINATION ${YFL_ICONDIR}/256x256/apps RENAME formengine-demo.png)
 
 # The script runner lives in a folder configured after this one, so its rule is made once
 # every folder has been read.
@@ -34,6 +39,7 @@ GenericName=Data-entry screen
 Comment=Enter, load, save and print a department on the sample data-entry screen
 Comment[ja]=部門と社員の入力・読込・保存・印刷
 Exec=\"${prefix}/@YFL_BINDIR@/demo\" --folder \"${prefix}/@YFL_SHAREDIR@/qorda\"
+Icon=formengine-demo
 Terminal=false
 Categories=Office;
 ")

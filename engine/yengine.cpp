@@ -227,6 +227,7 @@ bool YEngine::startUp() {
     sub->control()->call(u"Refresh");
     fitToPage();
     started_ = true;
+    emit pageShown();
     return true;
 }
 

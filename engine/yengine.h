@@ -56,6 +56,10 @@ public:
     ui::ExtenderRef subForm() const { return controls_->find(kSubForm); }
     QWidget* subFormWidget() const;
 
+signals:
+    // Start-up has shown the page, and the document has its size.
+    void pageShown();
+
 protected:
     void showEvent(QShowEvent* event) override;
 

@@ -1,6 +1,9 @@
 // yPrinter: printing the page from the layout model.
 #include "yprinter.h"
 
+#include <QPageLayout>
+#include <QPrinter>
+
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "model/ycollections.h"
@@ -24,6 +27,9 @@ constexpr double kIconHeight = 345;
 
 const QString kPrintFont = QStringLiteral("ＭＳ ゴシック");
 constexpr double kPrintFontSize = 14;
+
+const QString kPrintTitle = QStringLiteral("印刷");
+const QString kPrintFailedMessage = QStringLiteral("印刷できませんでした。");
 
 // Ends the printer's document unless it was finished: whatever was drawn before a failure of
 // the printer is dropped, so a half page never reaches it and the next PrintOut starts a fresh
@@ -89,12 +95,22 @@ void yPrinter::PrintOut() {
         return;
     }
     ui::PrinterDevice& printer = ui::PrinterDevice::current();
+    // The dialog starts with the paper turned the way the page is; the person may turn it back.
+    // (A document that a script has begun on the printer keeps the paper as it is.)
+    const std::optional<QSizeF> pageSize = PageSize();
+    if (pageSize && !printer.printing())
+        printer.printer().setPageOrientation(pageSize->width() > pageSize->height()
+                                                 ? QPageLayout::Landscape
+                                                 : QPageLayout::Portrait);
     try {
         // 2. Cancelling the dialog is a failure, and ends PrintOut like every failure below.
         mDlg->setCancelError(true);
         mDlg->ShowPrinter();
         // 3. The copies, as the 16-bit number the dialog reports.
         const int16_t copies = automation::toInteger(Variant(int32_t(mDlg->copies())));
+        // The page prints at 1:1 whatever the paper, so a page larger than the paper's
+        // printable area loses its edges: the person hears it before anything is printed.
+        if (pageSize && !FitsPaper(printer, *pageSize)) return;
         // 4. Every copy reads the screen afresh, and all of them are read before the first
         // stroke: a value that cannot be printed stops PrintOut before a document exists.
         std::vector<Page> pages;
@@ -106,10 +122,58 @@ void yPrinter::PrintOut() {
         }
         // 5. Only a finished document is sent.
         document.finish();
-    } catch (const automation::Error&) {
-        // A failure after the dialog ends printing without a message, as a cancel does; a
-        // document the printer had begun is dropped on the way out.
+    } catch (const automation::Error& e) {
+        // A cancel ends printing quietly. Any other failure has dropped whatever the printer
+        // had begun (on the way out of the block), and the person is told that nothing was
+        // printed and why.
+        if (e.number() == ui::kCancelErrorNumber) return;
+        ui::MessageBoxRequest request;
+        const QString reason = e.description().isEmpty()
+                                   ? automation::Error::standardText(e.number())
+                                   : e.description();
+        request.text = kPrintFailedMessage + u'\n' + reason;
+        request.title = kPrintTitle;
+        request.buttons = ui::msgbox::OKOnly;
+        request.icon = ui::msgbox::Critical;
+        ui::Dialogs::current().messageBox(request);
     }
+}
+
+std::optional<QSizeF> yPrinter::PageSize() const {
+    // A layout without page settings (or with ones that are no numbers) has no shape to go by.
+    try {
+        const auto& pages = mvarParser->Pages();
+        if (!pages) return std::nullopt;
+        auto size = [&](const QString& key) {
+            return double(automation::toSingle(pages->itemByKey(key)->Value()));
+        };
+        const QSizeF page(size(QStringLiteral("pagewidth")), size(QStringLiteral("pageheight")));
+        if (!(page.width() > 0 && page.height() > 0)) return std::nullopt;
+        return page;
+    } catch (const automation::Error&) {
+        return std::nullopt;
+    }
+}
+
+bool yPrinter::FitsPaper(ui::PrinterDevice& printer, const QSizeF& page) {
+    const QSizeF area = printer.printer().pageLayout().paintRect(QPageLayout::Millimeter).size();
+    // Half a tenth of a millimetre is rounding in the paper's own sizes, not a lost edge.
+    constexpr double kSlack = 0.05;
+    if (page.width() <= area.width() + kSlack && page.height() <= area.height() + kSlack)
+        return true;
+    auto mm = [](const QSizeF& s) {
+        return QStringLiteral("%1 × %2 mm")
+            .arg(QString::number(s.width(), 'f', 0), QString::number(s.height(), 'f', 0));
+    };
+    ui::MessageBoxRequest request;
+    request.text = QStringLiteral(
+                       "ページ（%1）が用紙の印刷できる範囲（%2）に収まりません。\n"
+                       "はみ出した部分は印刷されません。印刷しますか？")
+                       .arg(mm(page), mm(area));
+    request.title = kPrintTitle;
+    request.buttons = ui::msgbox::OKCancel;
+    request.icon = ui::msgbox::Exclamation;
+    return ui::Dialogs::current().messageBox(request) == ui::msgbox::OK;
 }
 
 yPrinter::Page yPrinter::ReadPage() const {

@@ -4,8 +4,10 @@
 // scripts print with yPrinter.PrintOut.
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "service_control.h"
@@ -32,8 +34,11 @@ public:
 
     // Keeps the parser, replacing any earlier one; none (Nothing) forgets it.
     void Init(std::shared_ptr<yflparser::yParser> pZP);
-    // Asks for the copies in the print dialog and prints the page that many times, one page
-    // each. Before Init it only shows its message; a cancelled dialog prints nothing.
+    // Asks for the copies in the print dialog (which starts in landscape for a page wider than
+    // tall) and prints the page that many times, one page each, at 1:1. Before Init it only
+    // shows its message; a cancelled dialog prints nothing. A page larger than the paper's
+    // printable area is printed only when the person says so; a failure after the dialog
+    // prints nothing and says why in a message.
     void PrintOut();
 
     const std::shared_ptr<yflparser::yParser>& parser() const { return mvarParser; }
@@ -54,6 +59,10 @@ private:
     // The page as the layout describes it, reading every label's and field's value.
     Page ReadPage() const;
     static void DrawPage(ui::PrinterDevice& printer, const Page& page);
+    // The layout's page in millimetres, when it gives one.
+    std::optional<QSizeF> PageSize() const;
+    // Whether the page fits the chosen paper, or the person wants it printed anyway.
+    static bool FitsPaper(ui::PrinterDevice& printer, const QSizeF& page);
 
     std::shared_ptr<yflparser::yParser> mvarParser;
     std::shared_ptr<ui::CommonDialog> mDlg;

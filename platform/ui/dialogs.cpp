@@ -4,12 +4,15 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTreeView>
 #include <vector>
 
 namespace ui {
@@ -208,9 +211,39 @@ QString QtDialogs::qtFilter(const QString& filter) {
     return out.join(QLatin1String(";;"));
 }
 
+// The file list shows name, size, type and date, each column as wide as its header and its
+// entries, so that neither the translated headers nor the file names are cut; the name column
+// takes what room is left. The list is filled in the background, so the widths follow each
+// folder as it arrives.
+static void showReadableColumns(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!tree || !model) return;
+    QHeaderView* header = tree->header();
+    header->setStretchLastSection(false);
+    auto fit = [tree, header] {
+        const int columns = header->count();
+        int others = 0;
+        for (int c = 1; c < columns; ++c) {
+            tree->resizeColumnToContents(c);
+            others += header->sectionSize(c);
+        }
+        tree->resizeColumnToContents(0);
+        const int room = tree->viewport()->width() - others;
+        if (header->sectionSize(0) < room) header->resizeSection(0, room);
+    };
+    QObject::connect(model, &QFileSystemModel::directoryLoaded, tree, fit);
+    // Room for the four columns of a folder of data documents, however the desktop sizes it.
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(760, 440)));
+}
+
 static std::optional<QString> fileDialog(const FileDialogRequest& r, bool save) {
     FocusReturn focusReturn;
     QFileDialog dialog(ownerOr(r.owner), r.title);
+    // The toolkit's own dialog, in every desktop: it is the one that speaks the program's
+    // language (the translations loaded at start-up) and whose columns are sized here.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     QString filters = QtDialogs::qtFilter(r.filter);
@@ -226,6 +259,7 @@ static std::optional<QString> fileDialog(const FileDialogRequest& r, bool save) 
     else if (!r.fileName.isEmpty() && start.dir().exists())
         dialog.setDirectory(start.dir());
     if (!r.fileName.isEmpty()) dialog.selectFile(start.fileName());
+    showReadableColumns(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().first());
 }

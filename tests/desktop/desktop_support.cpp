@@ -266,12 +266,14 @@ Screen::Screen() {
             modal->close();
     });
     watchdog_->start();
+    // The copy keeps the sample folder's name, so the window is titled as the sample's is.
+    QDir().mkpath(folder());
     const QDir sample(QStringLiteral(YFL_SOURCE_DIR "/examples/qorda"));
     for (const QString& name : sample.entryList(QDir::Files))
-        QFile::copy(sample.filePath(name), dir_.filePath(name));
+        QFile::copy(sample.filePath(name), QDir(folder()).filePath(name));
     previous_ = ui::Dialogs::install(
         std::make_shared<engine::ModalDialogs>(std::make_shared<ui::QtDialogs>()));
-    window_ = new engine::DemoWindow(dir_.path());
+    window_ = new engine::DemoWindow(folder());
     window_->show();
     // As the demo program does: without a window manager nobody else gives the window the focus.
     window_->activateWindow();
@@ -336,13 +338,17 @@ QString Screen::focused() const {
     return {};
 }
 
-QString screenShot(const QString& fileName) {
+QString screenShot(const QString& fileName, const QRect& area) {
     const QString dir = qEnvironmentVariableIsSet("YFL_SHOTS_DIR")
                             ? qEnvironmentVariable("YFL_SHOTS_DIR")
                             : QDir::currentPath();
     QDir().mkpath(dir);
     const QString path = QDir(dir).absoluteFilePath(fileName);
-    QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect part = area.isEmpty() ? QRect() : area.intersected(screen->geometry());
+    QPixmap shot = part.isEmpty()
+                       ? screen->grabWindow(0)
+                       : screen->grabWindow(0, part.x(), part.y(), part.width(), part.height());
     if (shot.isNull() || !shot.save(path, "PNG"))
         ADD_FAILURE() << "cannot save " << path.toStdString();
     return path;

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -56,7 +57,7 @@ public:
 
     engine::DemoWindow* window() const { return window_; }
     engine::YEngine& document() const;
-    QString folder() const { return dir_.path(); }
+    QString folder() const { return dir_.filePath(QStringLiteral("qorda")); }
     // The field's inner box, or the command button, by its screen name ("dname_1", "btnLoad").
     QWidget* widget(const QString& name) const;
     // The screen control of that name (its properties, its methods).
@@ -78,8 +79,9 @@ private:
     std::shared_ptr<ui::Dialogs> previous_;
 };
 
-// A picture of the whole X screen (the windows as the person sees them) saved as PNG in the
-// test's picture folder (YFL_SHOTS_DIR, else the working folder); the path it was saved to.
-QString screenShot(const QString& fileName);
+// A picture of the X screen (the windows as the person sees them: all of it, or the part
+// `area` gives in screen coordinates) saved as PNG in the test's picture folder
+// (YFL_SHOTS_DIR, else the working folder); the path it was saved to.
+QString screenShot(const QString& fileName, const QRect& area = {});
 
 }  // namespace desktoptest

@@ -1,14 +1,17 @@
 #!/bin/sh
 # check_printout.sh PDF: checks the printout of the print scenario (dept10.xml on the sample
-# screen, two copies): two pages with the same words, every label caption and filled field
-# value at its layout place (millimetres from the corner of the printable area, which the
-# title label gives), nothing of the command buttons and nothing for the empty fields.
+# screen, two copies): two pages across the paper (the page is wider than tall) with the same
+# words, every label caption and filled field value at its layout place (millimetres from the
+# corner of the printable area, which the title label gives), nothing of the command buttons
+# and nothing for the empty fields.
 set -eu
 pdf=${1:?usage: check_printout.sh PDF}
 [ -f "$pdf" ] || { echo "check_printout: no printout at $pdf" >&2; exit 1; }
 
 pages=$(pdfinfo "$pdf" | awk '/^Pages:/ { print $2 }')
 [ "$pages" = 2 ] || { echo "check_printout: $pages page(s), expected 2 (two copies)" >&2; exit 1; }
+across=$(pdfinfo "$pdf" | awk '/^Page size:/ { print ($3 > $5) ? "yes" : "no" }')
+[ "$across" = yes ] || { echo "check_printout: the pages are upright, expected across the paper" >&2; exit 1; }
 
 # The words of the page and where their top-left corners are: text, left, top (mm).
 expected='部門・社員登録 10 4

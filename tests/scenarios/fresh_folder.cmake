@@ -6,6 +6,11 @@ foreach(var SAMPLE FIXTURES FOLDER)
     message(FATAL_ERROR "fresh_folder.cmake needs -D${var}=...")
   endif()
 endforeach()
+# A run that stopped part-way may have left a read-only folder, whose files could not go.
+if(EXISTS "${FOLDER}")
+  file(CHMOD_RECURSE "${FOLDER}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+       FILE_PERMISSIONS OWNER_READ OWNER_WRITE)
+endif()
 file(REMOVE_RECURSE "${FOLDER}")
 file(MAKE_DIRECTORY "${FOLDER}")
 file(GLOB sample_files "${SAMPLE}/*")

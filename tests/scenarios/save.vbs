@@ -106,7 +106,8 @@ Screen.Answer "file", saved
 Screen.Click "btnSave"
 before = FileBytes(saved)
 Screen.Control("ename_2").Value = "tab" & vbTab & "ok, bell" & Chr(7)
-Screen.Click "btnSave"  ' fails before it asks for a file name
+Screen.Answer "message", vbOK
+Screen.Click "btnSave"  ' fails with a message before it asks for a file name
 Screen.Expect FileBytes(saved), before, "saved.xml after the refused save"
 On Error Resume Next
 bytes = data.GetXML(2)

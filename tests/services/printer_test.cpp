@@ -207,16 +207,28 @@ TEST_F(Printing, BeforeInitOnlyTheMessage) {
     EXPECT_FALSE(QFile::exists(pdf));
 }
 
-// A failure part-way ends PrintOut quietly and sends nothing: a value that cannot be read
-// stops it before the document begins, a printer that fails has its document dropped, and the
-// next PrintOut starts a document of its own. Init replaces the parser.
-TEST_F(Printing, AFailurePartWaySendsNothing) {
+// A failure part-way sends nothing and says so: a value that cannot be read stops PrintOut
+// before the document begins, a printer that fails has its document dropped, and the next
+// PrintOut starts a document of its own. Init replaces the parser.
+TEST_F(Printing, AFailurePartWaySendsNothingAndSaysWhy) {
+    auto expectMessage = [&](size_t at, const QString& reason) {
+        ASSERT_GT(dialogs->calls().size(), at);
+        const auto& call = dialogs->calls()[at];
+        EXPECT_EQ(call.kind, ui::ScriptedDialogs::Kind::MessageBox);
+        EXPECT_EQ(call.title, QStringLiteral("印刷"));
+        EXPECT_EQ(call.icon, ui::msgbox::Critical);
+        EXPECT_EQ(call.buttons, ui::msgbox::OKOnly);
+        EXPECT_TRUE(call.text.startsWith(QStringLiteral("印刷できませんでした。\n")) &&
+                    call.text.contains(reason))
+            << call.text.toStdString();
+    };
     // The field after the label has lost its live control.
     screen.parser->Controls()->itemByKey(QStringLiteral("dname_1"))->SetEntity(nullptr);
-    dialogs->answerPrint(2);
+    dialogs->answerPrint(2).answerMessageBox();
     printer->PrintOut();
     EXPECT_FALSE(device.printing());
     EXPECT_FALSE(QFile::exists(pdf)) << "a half page was sent";
+    expectMessage(1, automation::Error::standardText(automation::errc::MissingObject));
 
     // A printer that cannot take the document.
     Screen other{"services_print.xml"};
@@ -224,9 +236,10 @@ TEST_F(Printing, AFailurePartWaySendsNothing) {
     printer->call(u"Init", {Variant(std::static_pointer_cast<automation::Object>(other.parser))});
     EXPECT_EQ(printer->parser(), other.parser);
     device.setOutputPdf(dir.filePath(QStringLiteral("no/such/folder/page.pdf")));
-    dialogs->answerPrint(1);
+    dialogs->answerPrint(1).answerMessageBox();
     printer->PrintOut();
     EXPECT_FALSE(device.printing());
+    expectMessage(3, QStringLiteral("The printer cannot start a document"));
 
     device.setOutputPdf(pdf);
     dialogs->answerPrint(1);
@@ -235,9 +248,115 @@ TEST_F(Printing, AFailurePartWaySendsNothing) {
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[1].text, QStringLiteral("Second"));
     EXPECT_EQ(pagesOf(pdf), 1);
-    // Three print dialogs and not one message.
-    EXPECT_EQ(dialogs->calls().size(), 3u);
+    // Three print dialogs, a message after each of the first two.
+    EXPECT_EQ(dialogs->calls().size(), 5u);
     EXPECT_EQ(dialogs->pendingAnswers(), 0);
+}
+
+namespace {
+
+// The person at the print dialog: notes which way the paper is turned when the dialog opens,
+// and may turn it before printing.
+class TurningDialogs : public ui::ScriptedDialogs {
+public:
+    std::optional<QPageLayout::Orientation> turnTo;
+    std::vector<QPageLayout::Orientation> seen;
+
+    std::optional<int> printDialog(const ui::PrintDialogRequest& r) override {
+        seen.push_back(r.printer->pageLayout().orientation());
+        if (turnTo) r.printer->setPageOrientation(*turnTo);
+        return ScriptedDialogs::printDialog(r);
+    }
+};
+
+// The page size of the PDF's first page in millimetres.
+QSizeF pageSizeOf(const QString& pdf) {
+    static const QRegularExpression sizeRe(
+        QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const auto m = sizeRe.match(run(QStringLiteral("pdfinfo"), {pdf}));
+    return QSizeF(m.captured(1).toDouble() / kPointsPerMm, m.captured(2).toDouble() / kPointsPerMm);
+}
+
+}  // namespace
+
+// The dialog starts with the paper turned the way the page is, every time, whatever the person
+// chose the time before; a page that fits prints without a question.
+TEST_F(Printing, TheDialogStartsWithThePaperTurnedAsThePageIs) {
+    auto person = std::make_shared<TurningDialogs>();
+    auto previous = ui::Dialogs::install(person);
+    struct Restore {
+        std::shared_ptr<ui::Dialogs> d;
+        ~Restore() { ui::Dialogs::install(d); }
+    } restore{previous};
+    auto setPage = [&](double width, double height) {
+        screen.parser->Pages()->itemByKey(QStringLiteral("pagewidth"))->SetValue(Variant(width));
+        screen.parser->Pages()->itemByKey(QStringLiteral("pageheight"))->SetValue(Variant(height));
+    };
+
+    device.printer().setPageOrientation(QPageLayout::Portrait);
+    person->answerPrint(1);
+    printer->PrintOut();
+    ASSERT_EQ(person->seen.size(), 1u);
+    EXPECT_EQ(person->seen[0], QPageLayout::Landscape);
+    ASSERT_EQ(person->calls().size(), 1u) << "a page that fits needs no question";
+    const QSizeF across = pageSizeOf(pdf);
+    EXPECT_GT(across.width(), across.height());
+
+    // Turned upright by the person this time, it starts across again the next time.
+    person->turnTo = QPageLayout::Portrait;
+    setPage(180, 120);
+    person->answerPrint(1);
+    printer->PrintOut();
+    person->turnTo.reset();
+    person->answerPrint(1);
+    printer->PrintOut();
+    // A page taller than wide starts upright.
+    setPage(120, 180);
+    person->answerPrint(1);
+    printer->PrintOut();
+    EXPECT_EQ(person->seen, (std::vector{QPageLayout::Landscape, QPageLayout::Landscape,
+                                         QPageLayout::Landscape, QPageLayout::Portrait}));
+    EXPECT_EQ(person->pendingAnswers(), 0);
+}
+
+// A page larger than the paper's printable area: the person is told before anything prints,
+// with both sizes; Cancel prints nothing, OK prints at 1:1, with the edges lost, never scaled.
+TEST_F(Printing, APageLargerThanThePaperIsToldBeforePrinting) {
+    auto person = std::make_shared<TurningDialogs>();
+    auto previous = ui::Dialogs::install(person);
+    struct Restore {
+        std::shared_ptr<ui::Dialogs> d;
+        ~Restore() { ui::Dialogs::install(d); }
+    } restore{previous};
+    person->turnTo = QPageLayout::Portrait;  // the 250 mm page across upright paper
+
+    person->answerPrint(1).answerMessageBox(ui::msgbox::Cancel);
+    printer->PrintOut();
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_EQ(person->calls().size(), 2u);
+    const auto& question = person->calls()[1];
+    EXPECT_EQ(question.kind, ui::ScriptedDialogs::Kind::MessageBox);
+    EXPECT_EQ(question.title, QStringLiteral("印刷"));
+    EXPECT_EQ(question.buttons, ui::msgbox::OKCancel);
+    EXPECT_EQ(question.icon, ui::msgbox::Exclamation);
+    const QSizeF area = device.printer().pageLayout().paintRect(QPageLayout::Millimeter).size();
+    EXPECT_TRUE(question.text.contains(QStringLiteral("250 × 160 mm")) &&
+                question.text.contains(QStringLiteral("%1 × %2 mm")
+                                           .arg(QString::number(area.width(), 'f', 0),
+                                                QString::number(area.height(), 'f', 0))))
+        << question.text.toStdString();
+
+    person->answerPrint(1).answerMessageBox(ui::msgbox::OK);
+    printer->PrintOut();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QSizeF upright = pageSizeOf(pdf);
+    EXPECT_LT(upright.width(), upright.height());
+    const QPointF o = origin();
+    const auto words = wordsOf(pdf);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_NEAR(words[1].left, o.x() + 60, 0.5);  // at 1:1, as on paper that fits
+    EXPECT_NEAR(words[1].top, o.y() + 50, 0.5);
+    EXPECT_EQ(person->pendingAnswers(), 0);
 }
 
 // Placed on a document, the control keeps exactly the size of its icon.
