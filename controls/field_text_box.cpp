@@ -8,13 +8,18 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextOption>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <vector>
 
 #include "automation/error.h"
 #include "key_codes.h"
@@ -92,12 +97,77 @@ void FieldTextBox::fitWrapTo(const QString& text, const std::function<void()>& r
     if (change && mode != QTextOption::WrapAnywhere) setWordWrapMode(mode);
 }
 
+namespace {
+
+// Whether the editor shows `text` exactly as it is, line by line at "\n": what it turns into
+// other characters or other line breaks (CR, the Unicode separators, the no-break space, the
+// frame marks) it keeps only after the replacement, so such a text goes into the editor.
+bool showsAsIs(const QString& text) {
+    for (QChar c : text) {
+        switch (c.unicode()) {
+            case u'\r':
+            case QChar::Nbsp:
+            case QChar::LineSeparator:
+            case QChar::ParagraphSeparator:
+            case 0xfdd0:
+            case 0xfdd1:
+                return false;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+// Events that leave what the editor holds unread: the box may answer them with the text it
+// keeps and paints itself. Every other event reaches an editor that shows the box's text.
+bool leavesEditorAlone(QEvent::Type type) {
+    switch (type) {
+        case QEvent::Paint:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::Polish:
+        case QEvent::PolishRequest:
+        case QEvent::UpdateRequest:
+        case QEvent::UpdateLater:
+        case QEvent::LayoutRequest:
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
+        case QEvent::ChildRemoved:
+        case QEvent::FontChange:
+        case QEvent::PaletteChange:
+        case QEvent::StyleChange:
+        case QEvent::EnabledChange:
+        case QEvent::ActivationChange:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::ZOrderChange:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::DynamicPropertyChange:
+        case QEvent::ToolTipChange:
+        case QEvent::DeferredDelete:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void FieldTextBox::setText(const QString& text) {
     if (text == this->text()) return;
     if (ui::DeferredText::active()) {
         waitingText_ = text;
         if (!waiting_) ui::DeferredText::waiting(this);
         waiting_ = true;
+        // A box nobody is typing in shows the text without its editor until something needs
+        // the editor: most boxes of a loaded document are only looked at, many not even that.
+        paintsWaiting_ = !hasFocus() && showsAsIs(text);
         // What replacing the editor's text reports, once per replacement.
         emit textChanged();
         return;
@@ -119,6 +189,7 @@ void FieldTextBox::applyWaitingText() const {
     // through the box.
     auto* self = const_cast<FieldTextBox*>(this);
     self->waiting_ = false;
+    self->paintsWaiting_ = false;
     const QString text = std::move(self->waitingText_);
     self->waitingText_.clear();
     // Reported when it was set.
@@ -127,14 +198,81 @@ void FieldTextBox::applyWaitingText() const {
 }
 
 bool FieldTextBox::event(QEvent* e) {
-    applyWaitingText();
-    if (e->type() == ui::DeferredText::applyEvent()) return true;
+    if (e->type() == ui::DeferredText::applyEvent()) {
+        if (!paintsWaiting_) applyWaitingText();
+        return true;
+    }
+    if (!paintsWaiting_ || !leavesEditorAlone(e->type())) applyWaitingText();
     return QPlainTextEdit::event(e);
 }
 
 bool FieldTextBox::viewportEvent(QEvent* e) {
-    applyWaitingText();
+    if (paintsWaiting_ && e->type() == QEvent::Paint) {
+        paintWaitingText(static_cast<QPaintEvent*>(e));
+        return true;
+    }
+    if (!paintsWaiting_ || !leavesEditorAlone(e->type())) applyWaitingText();
     return QPlainTextEdit::viewportEvent(e);
+}
+
+QVariant FieldTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    applyWaitingText();
+    return QPlainTextEdit::inputMethodQuery(query);
+}
+
+// What the editor paints once it holds the text: the lines as its document lays them out (one
+// block a line, the document margin around them, wrapped at the viewport's width by the rule
+// fitWrapTo picks), from the top, in the text colour, with no caret (the box has no focus) and
+// no selection (a replacement leaves none).
+void FieldTextBox::paintWaitingText(QPaintEvent* e) {
+    QPainter painter(viewport());
+    const QTextDocument* doc = document();
+    const qreal margin = doc->documentMargin();
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(hasOverlongWord(waitingText_) ? QTextOption::WrapAnywhere
+                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QRect viewportRect = viewport()->rect();
+    qreal available = viewportRect.width() > 0 ? qreal(viewportRect.width()) : qreal(INT_MAX);
+    available -= 2 * margin;
+
+    const QStringList lines = waitingText_.split(u'\n');
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    layouts.reserve(lines.size());
+    qreal maximumWidth = 0;
+    for (const QString& line : lines) {
+        auto layout = std::make_unique<QTextLayout>(line, doc->defaultFont());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        qreal height = 0;
+        for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
+            l.setLeadingIncluded(true);
+            l.setLineWidth(available);
+            l.setPosition(QPointF(margin, height));
+            height += l.height();
+            if (l.leading() < 0) height += qCeil(l.leading());
+            maximumWidth = qMax(maximumWidth, l.naturalTextWidth() + 2 * margin);
+        }
+        layout->endLayout();
+        layouts.push_back(std::move(layout));
+    }
+
+    QPointF offset(0, margin);
+    QRect er = e->rect();
+    painter.setBrushOrigin(offset);
+    const int maxX =
+        int(offset.x() + qMax(qreal(viewportRect.width()), maximumWidth) - margin + cursorWidth());
+    er.setRight(qMin(er.right(), maxX));
+    painter.setClipRect(er);
+    painter.setPen(palette().text().color());
+    for (size_t k = 0; k < layouts.size(); ++k) {
+        QTextLayout& layout = *layouts[k];
+        QRectF r(QPointF(0, 0), layout.boundingRect().bottomRight());
+        if (k + 1 == layouts.size()) r.adjust(0, 0, 0, margin);
+        r.translate(offset);
+        if (r.bottom() >= er.top() && r.top() <= er.bottom()) layout.draw(&painter, offset, {}, er);
+        offset.ry() += r.height();
+        if (offset.y() > viewportRect.height()) break;
+    }
 }
 
 void FieldTextBox::setLocked(bool on) {
@@ -215,18 +353,22 @@ void FieldTextBox::setMaxLength(int32_t length) {
     maxLength_ = length;
 }
 
+// A replacement leaves the caret at the start and nothing selected.
 int32_t FieldTextBox::selStart() const {
+    if (paintsWaiting_) return 0;
     applyWaitingText();
     return textCursor().selectionStart();
 }
 
 int32_t FieldTextBox::selLength() const {
+    if (paintsWaiting_) return 0;
     applyWaitingText();
     const QTextCursor c = textCursor();
     return c.selectionEnd() - c.selectionStart();
 }
 
 QString FieldTextBox::selText() const {
+    if (paintsWaiting_) return QString();
     applyWaitingText();
     // The document separates lines by U+2029; the box's text uses "\n".
     return textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');

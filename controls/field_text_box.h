@@ -26,7 +26,8 @@ public:
     QString text() const { return waiting_ ? waitingText_ : toPlainText(); }
     // Replaces the whole text and puts the caret at the start. The same text again is no
     // change: nothing is replaced and no change is reported. Inside a ui::DeferredText scope
-    // the change is reported at once and the editor takes the last text later, once.
+    // the change is reported at once and the editor takes the last text later, once: a box
+    // without the focus keeps it, painting it itself, until the editor is needed.
     void setText(const QString& text);
 
     bool locked() const { return isReadOnly(); }
@@ -102,6 +103,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -125,6 +127,8 @@ private:
     // The editor takes the text set while deferred; its change was reported then. Const
     // readers of the selection call it too: what they read must be the shown text's.
     void applyWaitingText() const;
+    // Paints the waiting text as the editor will once it holds it.
+    void paintWaitingText(QPaintEvent* event);
     // Runs a handler; a failure inside it must not run through the toolkit's event loop.
     void guarded(const std::function<void()>& f);
     int16_t runKeyPress(int16_t keyAscii);
@@ -147,6 +151,9 @@ private:
     // A text set inside a deferred scope that the editor does not show yet.
     bool waiting_ = false;
     QString waitingText_;
+    // The waiting text is painted by the box, and waits past the scope until an event or a
+    // change of the selection needs the editor.
+    bool paintsWaiting_ = false;
 };
 
 }  // namespace yflControls

@@ -2,7 +2,8 @@
 // shows. A box takes a new text at once for everything that asks for it, and reports the
 // change at once, but lays the editor's document out only once, with its last text: when the
 // box is next painted, sent an event or asked for its selection, and at the latest when the
-// outermost scope ends. Loading a data document empties every field and then fills it, which
+// outermost scope ends (a box that can show the text without its editor may keep it longer).
+// Loading a data document empties every field and then fills it, which
 // would otherwise lay every editor out twice.
 #pragma once
 

@@ -1,12 +1,15 @@
 // Loading a data document into the screen: every field is emptied and then filled, each step
 // seen by the scripts as EncodeValue and (when the text changes) Change, with the text the
-// field shows at that moment; afterwards each field's editor shows its last text, caret at
-// the start, unless a script moved it after the field was filled.
+// field shows at that moment; afterwards each field shows its last text, caret at the start,
+// unless a script moved it after the field was filled, and looks as its editor does once the
+// editor holds that text.
 #include <gtest/gtest.h>
 
-#include <QPlainTextEdit>
+#include <QImage>
+#include <QPixmap>
 
 #include "automation/conversions.h"
+#include "controls/field_text_box.h"
 #include "engine_test_support.h"
 
 using namespace enginetest;
@@ -36,8 +39,13 @@ QString fieldsWithLoggingScripts() {
                   textbox(QStringLiteral("ename"), 2, text, script(QStringLiteral("s"), code)));
 }
 
-QPlainTextEdit* editorOf(Shown& s, const QString& field) {
-    return s.doc().controls()->item(field)->control()->surface()->findChild<QPlainTextEdit*>();
+yflControls::FieldTextBox* boxOf(Shown& s, const QString& field) {
+    return s.doc()
+        .controls()
+        ->item(field)
+        ->control()
+        ->surface()
+        ->findChild<yflControls::FieldTextBox*>();
 }
 
 }  // namespace
@@ -73,10 +81,18 @@ TEST(DataLoad, EveryStepIsSeenByTheScriptsAndTheEditorsShowTheLastText) {
     };
     for (const auto& f : shows) {
         SCOPED_TRACE(f.field);
-        QPlainTextEdit* editor = editorOf(s, QString::fromLatin1(f.field));
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor->toPlainText(), f.text);
-        EXPECT_EQ(editor->textCursor().position(), f.caret);
-        EXPECT_FALSE(editor->textCursor().hasSelection());
+        yflControls::FieldTextBox* box = boxOf(s, QString::fromLatin1(f.field));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), f.text);
+        EXPECT_EQ(box->selStart(), f.caret);
+        EXPECT_EQ(box->selLength(), 0);
+        // What the box paints before its editor is needed, then with the editor holding the
+        // text (putting the caret where it is needs the editor).
+        const QImage before = box->grab().toImage();
+        box->setSelStart(box->selStart());
+        EXPECT_EQ(box->toPlainText(), f.text);
+        EXPECT_EQ(box->textCursor().position(), f.caret);
+        EXPECT_FALSE(box->textCursor().hasSelection());
+        EXPECT_EQ(box->grab().toImage(), before);
     }
 }
