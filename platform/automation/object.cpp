@@ -8,33 +8,58 @@ namespace automation {
 
 ClassInfo::ClassInfo(QString name, std::vector<Member> members)
     : name_(std::move(name)), members_(std::move(members)) {
+    size_t size = 8;
+    while (size < members_.size() * 2) size *= 2;
+    slots_.assign(size, 0);
+    lowered_.reserve(members_.size());
     for (int i = 0; i < static_cast<int>(members_.size()); ++i) {
-        index_.insert(members_[i].name.toLower(), i);
+        lowered_.push_back(members_[i].name.toLower());
         if (members_[i].isDefault && default_ < 0) default_ = i;
+        // Of two members with one name the later one answers.
+        const QString& key = lowered_.back();
+        size_t at = qHash(key) & (size - 1);
+        for (;; at = (at + 1) & (size - 1)) {
+            if (slots_[at] == 0) {
+                slots_[at] = i + 1;
+                break;
+            }
+            if (lowered_[slots_[at] - 1] == key) {
+                slots_[at] = i + 1;
+                break;
+            }
+        }
+    }
+}
+
+int ClassInfo::findLowered(QStringView lowered, size_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        int s = slots_[at];
+        if (s == 0) return -1;
+        if (QStringView(lowered_[s - 1]) == lowered) return s - 1;
     }
 }
 
 int ClassInfo::find(QStringView name) const {
     if (name.isEmpty()) return default_;
-    // Every late-bound call looks its member up by name: a short ASCII name (all of them, in
-    // practice) is lowered into a buffer on the stack, so the lookup allocates nothing. Any
-    // other name takes the general lowering, which gives the same result for ASCII.
-    constexpr qsizetype kShortName = 64;
-    if (name.size() <= kShortName) {
-        QChar lowered[kShortName];
+    char16_t buffer[64];
+    if (name.size() <= qsizetype(std::size(buffer))) {
         bool ascii = true;
-        for (qsizetype i = 0; i < name.size() && ascii; ++i) {
-            const char16_t c = name[i].unicode();
-            ascii = c < 0x80;
-            lowered[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c);
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            char16_t c = name[i].unicode();
+            if (c >= 0x80) {
+                ascii = false;
+                break;
+            }
+            buffer[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
         }
         if (ascii) {
-            auto it = index_.constFind(QString::fromRawData(lowered, name.size()));
-            return it == index_.constEnd() ? -1 : it.value();
+            QStringView lowered(buffer, name.size());
+            return findLowered(lowered, qHash(lowered));
         }
     }
-    auto it = index_.constFind(name.toString().toLower());
-    return it == index_.constEnd() ? -1 : it.value();
+    QString lowered = name.toString().toLower();
+    return findLowered(lowered, qHash(lowered));
 }
 
 Object::~Object() = default;

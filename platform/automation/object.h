@@ -48,9 +48,14 @@ public:
     int defaultMember() const { return default_; }
 
 private:
+    int findLowered(QStringView lowered, size_t hash) const;
+
     QString name_;
     std::vector<Member> members_;
-    QHash<QString, int> index_;
+    // Open addressing over the lowered names: every call by name looks here, so a name in
+    // plain ASCII is lowered on the stack and never allocates.
+    std::vector<QString> lowered_;  // per member
+    std::vector<int> slots_;        // member index + 1, 0 for a free slot; a power of two long
     int default_ = -1;
 };
 

@@ -89,7 +89,7 @@ bool Variant::isNumber() const noexcept {
     }
 }
 
-SafeArray& Variant::mutableArray() {
+SafeArray& Variant::detachArray() {
     if (type_ != VarType::Array || !u_.arr) throw Error(errc::TypeMismatch);
     if (u_.arr.use_count() > 1) u_.arr = std::make_shared<SafeArray>(*u_.arr);
     return *u_.arr;

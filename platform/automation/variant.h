@@ -103,7 +103,10 @@ public:
     int32_t errorValue() const { return u_.i32; }
     const ArrayRef& arrayValue() const { return u_.arr; }
     // The array for writing: detaches it from other variants that share it.
-    SafeArray& mutableArray();
+    SafeArray& mutableArray() {
+        if (type_ == VarType::Array && u_.arr && u_.arr.use_count() == 1) return *u_.arr;
+        return detachArray();
+    }
 
     void clear() noexcept { reset(); type_ = VarType::Empty; u_.i64 = 0; }
     // Copies the bytes of `src` into raw storage that takes the value over (a relocation, or
@@ -126,6 +129,7 @@ public:
     bool sameAs(const Variant& o) const;
 
 private:
+    SafeArray& detachArray();
     void reset() noexcept;
     void copyFrom(const Variant& o);
 

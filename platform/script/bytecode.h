@@ -32,6 +32,9 @@ enum class Op : uint8_t {
     GetL,     // push slot a
     SetL,     // pop into slot a (let: an object gives its default value)
     SetLRaw,  // pop into slot a as it is
+    // The statement slot = slot + k (or - k): +word k as 16 bits | 1 << 16 for subtraction.
+    IncL,
+    AddSetL,  // pop two, push their sum, pop it into slot a (slot = x + y)
     GetR,     // push *refs[a] (a by-reference parameter)
     SetR,
     GetF,  // push variable a of Me
@@ -42,6 +45,7 @@ enum class Op : uint8_t {
     Store,         // +word varref, a = mode: pop into the variable
     Index,         // +word varref, a = argc: variable(args)
     IndexL,        // +word varref, a = slot: variable(slot a), with no subscript to push
+    IndexLK,       // +word varref, +word k as for IncL, a = slot: variable(slot a + k)
     StoreIndex,    // +word varref, a = argc | mode << 16: variable(args) = value
     StoreIndexWB,  // +word varref, a = argc: as StoreIndex, only when the variable holds an array
     StorePath,     // +word varref, +word argc per level; a = levels | mode << 16: v(i)(j) = x

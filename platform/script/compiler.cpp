@@ -1177,7 +1177,26 @@ private:
                     word(varRefOf(r));
                     return;
                 }
-                expr(*s.value);
+                const Expr& v = *s.value;
+                bool local = mode == StoreMode::Let && r.kind == Resolved::Local;
+                bool sum = v.kind == ExprKind::Binary && v.op == ast::Op::Add;
+                bool byLiteral = v.kind == ExprKind::Binary && v.b->kind == ExprKind::Literal &&
+                                 v.b->value.type() == VarType::Integer;
+                if (local && byLiteral && (sum || v.op == ast::Op::Sub) &&
+                    v.a->kind == ExprKind::Name && g_.intern(v.a->name) == g_.intern(t.name)) {
+                    // i = i + 1: counted in place.
+                    put(Op::IncL, r.index, 0);
+                    word(uint32_t(static_cast<uint16_t>(v.b->value.integerValue())) |
+                         (sum ? 0u : 1u << 16));
+                    return;
+                }
+                expr(v);
+                if (local && sum && !byLiteral && code().back() == encode(Op::Add)) {
+                    // s = s + a(i): the sum goes straight into the variable.
+                    code().back() = encode(Op::AddSetL, r.index);
+                    adjust(-1);
+                    return;
+                }
                 store(r, mode, t.name);
                 return;
             }
@@ -1373,6 +1392,22 @@ private:
                             if (ir.kind == Resolved::Local) {
                                 put(Op::IndexL, ir.index, 1);
                                 word(varRefOf(r));
+                                return;
+                            }
+                        }
+                        if (argc == 1 && args[0]->kind == ExprKind::Binary &&
+                            (args[0]->op == ast::Op::Add || args[0]->op == ast::Op::Sub) &&
+                            args[0]->a->kind == ExprKind::Name &&
+                            args[0]->b->kind == ExprKind::Literal &&
+                            args[0]->b->value.type() == VarType::Integer) {
+                            // a(i + 1) with i a local: the subscript is worked out in place.
+                            Resolved ir = resolve(args[0]->a->name);
+                            if (ir.kind == Resolved::Local) {
+                                put(Op::IndexLK, ir.index, 1);
+                                word(varRefOf(r));
+                                word(uint32_t(
+                                         static_cast<uint16_t>(args[0]->b->value.integerValue())) |
+                                     (args[0]->op == ast::Op::Sub ? 1u << 16 : 0u));
                                 return;
                             }
                         }

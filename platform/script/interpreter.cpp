@@ -2,6 +2,7 @@
 // above the frame's slots. Integer, Long and Double arithmetic, comparisons and texts take
 // inline fast paths; everything else goes through the automation operators. Errors unwind
 // to the nearest frame with On Error Resume Next, which goes on after the failing statement.
+#include <charconv>
 #include <cmath>
 
 #include "automation/conversions.h"
@@ -698,10 +699,12 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
             ~Restore() { cur = saved; }
         } restore{currentFrame_, currentFrame_};
         RangeGuard slotGuard{args, p.nslots};
+        // Only a variable the call site names can be passed by reference.
+        const bool fromSite = site && caller;
+        const size_t named = fromSite ? site->argRefs.size() : 0;
         for (int i = 0; i < p.nparams; ++i) {
             Variant* target = nullptr;
-            if (p.byRef[i] && site && caller && size_t(i) < site->argRefs.size() &&
-                site->argRefs[i] != kNoVar)
+            if (size_t(i) < named && site->argRefs[i] != kNoVar && p.byRef[i])
                 target = varPtr(*caller, site->argRefs[i], true);
             refs[i] = target ? target : &args[i];
         }
@@ -1018,11 +1021,26 @@ void EngineCore::execute(Frame& f) {
     Variant** const refs = f.refs;
     Variant* const bottom = base + p.nslots;
     Variant* sp = bottom;
-    uint32_t pc = 0;
+    // The next instruction word; kept as a pointer so that the loop needs no base register.
+    const uint32_t* ip = code;
+    // A comparison followed by a conditional jump (every If and loop condition) takes the
+    // jump itself, without a Boolean on the stack in between. True when it did.
+    auto branchOn = [this, code](bool r, const uint32_t*& ip) {
+        uint32_t next = *ip;  // a comparison is never the last word: Ret is
+        Op op = opOf(next);
+        if (op != Op::JmpFalse && op != Op::JmpTrue) return false;
+        ++ip;
+        if (r == (op == Op::JmpTrue)) {
+            const uint32_t* target = code + argOf(next);
+            if (target < ip) tick();
+            ip = target;
+        }
+        return true;
+    };
     for (;;) {
         try {
             for (;;) {
-                uint32_t w = code[pc++];
+                uint32_t w = *ip++;
                 uint32_t a = argOf(w);
                 switch (opOf(w)) {
                     case Op::Nop:
@@ -1064,6 +1082,39 @@ void EngineCore::execute(Frame& f) {
                     case Op::SetLRaw:
                         assignRelocate(base[a], --sp);
                         break;
+                    case Op::IncL: {
+                        uint32_t extra = *ip++;
+                        int32_t k = static_cast<int16_t>(static_cast<uint16_t>(extra));
+                        bool sub = (extra >> 16) != 0;
+                        Variant& v = base[a];
+                        switch (v.type()) {
+                            case VarType::Integer:
+                                putInteger(&v, int64_t(v.integerValue()) + (sub ? -k : k), true);
+                                break;
+                            case VarType::Long:
+                                putInteger(&v, int64_t(v.longValue()) + (sub ? -k : k), false);
+                                break;
+                            case VarType::Double:
+                                new (&v) Variant(v.doubleValue() + (sub ? -k : k));
+                                break;
+                            default: {
+                                // As GetL, AddI (SubI), SetL would: on a copy, stored back
+                                // only when the operator succeeds.
+                                Variant imm(static_cast<int16_t>(k));
+                                construct(sp++, v);
+                                slowBinary(sub ? Op::Sub : Op::Add, sp - 1, &imm);
+                                if (sp[-1].isObject()) letValue(sp[-1]);
+                                assignRelocate(base[a], --sp);
+                            }
+                        }
+                        break;
+                    }
+                    case Op::AddSetL:
+                        if (!fastAdd(sp - 2, sp - 1)) slowBinary(Op::Add, sp - 2, sp - 1);
+                        --sp;
+                        if (sp[-1].isObject()) letValue(sp[-1]);
+                        assignRelocate(base[a], --sp);
+                        break;
                     case Op::GetR:
                         construct(sp++, *refs[a]);
                         break;
@@ -1101,14 +1152,14 @@ void EngineCore::execute(Frame& f) {
                         break;
                     }
                     case Op::Load:
-                        loadVar(f, code[pc++], sp);
+                        loadVar(f, *ip++, sp);
                         ++sp;
                         break;
                     case Op::Store:
-                        storeVar(f, code[pc++], --sp, StoreMode(a));
+                        storeVar(f, *ip++, --sp, StoreMode(a));
                         break;
                     case Op::Index: {
-                        VarRef r = code[pc++];
+                        VarRef r = *ip++;
                         Variant* args = sp - a;
                         Variant* target =
                             varKind(r) == VarKind::Local ? &base[varIndex(r)] : varPtr(f, r, false);
@@ -1126,7 +1177,7 @@ void EngineCore::execute(Frame& f) {
                         break;
                     }
                     case Op::IndexL: {
-                        VarRef r = code[pc++];
+                        VarRef r = *ip++;
                         const Variant& index = base[a];
                         if (isIntLike(index.type())) {
                             const Variant* target = varKind(r) == VarKind::Local
@@ -1145,9 +1196,40 @@ void EngineCore::execute(Frame& f) {
                         sp = args + 1;
                         break;
                     }
+                    case Op::IndexLK: {
+                        VarRef r = ip[0];
+                        uint32_t extra = ip[1];
+                        ip += 2;
+                        int32_t k = static_cast<int16_t>(static_cast<uint16_t>(extra));
+                        bool sub = (extra >> 16) != 0;
+                        const Variant& index = base[a];
+                        if (isIntLike(index.type())) {
+                            int64_t i = int64_t(intOf(index)) + (sub ? -k : k);
+                            const Variant* target = varKind(r) == VarKind::Local
+                                                        ? &base[varIndex(r)]
+                                                        : varPtr(f, r, false);
+                            if (i >= INT32_MIN && i <= INT32_MAX && target && target->isArray()) {
+                                const SafeArray* arr = target->arrayValue().get();
+                                if (const Variant* e = arr ? arr->element(int32_t(i)) : nullptr) {
+                                    construct(sp++, *e);
+                                    break;
+                                }
+                            }
+                        }
+                        // As GetL, AddI (SubI) and Index would.
+                        Variant* args = sp;
+                        construct(sp++, index);
+                        Variant imm(static_cast<int16_t>(k));
+                        if (sub ? !fastSub(args, &imm) : !fastAdd(args, &imm))
+                            slowBinary(sub ? Op::Sub : Op::Add, args, &imm);
+                        sp = args;
+                        indexVar(f, r, args, 1);
+                        sp = args + 1;
+                        break;
+                    }
                     case Op::StoreIndex:
                     case Op::StoreIndexWB: {
-                        VarRef r = code[pc++];
+                        VarRef r = *ip++;
                         int argc = int(a & 0xFFFF);
                         Variant* args = sp - argc - 1;
                         if (argc == 1 && opOf(w) == Op::StoreIndex &&
@@ -1178,10 +1260,10 @@ void EngineCore::execute(Frame& f) {
                         break;
                     }
                     case Op::StorePath: {
-                        VarRef r = code[pc];
+                        VarRef r = ip[0];
                         int levels = int(a & 0xFFFF);
-                        const uint32_t* counts = code + pc + 1;
-                        pc += 1 + levels;
+                        const uint32_t* counts = ip + 1;
+                        ip += 1 + levels;
                         int total = 0;
                         for (int i = 0; i < levels; ++i) total += int(counts[i]);
                         Variant* args = sp - total - 1;
@@ -1334,6 +1416,26 @@ void EngineCore::execute(Frame& f) {
                             checkTextLength(x->stringValue().size() + y->stringValue().size());
                             const_cast<QString&>(x->stringValue()).append(y->stringValue());
                             destroy(y);
+                        } else if (x->isString() && isIntLike(y->type())) {
+                            // "k" & i: the digits go straight onto the text, as toText would
+                            // write them, without a text of their own.
+                            char digits[12];
+                            auto end = std::to_chars(digits, digits + sizeof digits, intOf(*y)).ptr;
+                            qsizetype n = end - digits;
+                            QString& text = const_cast<QString&>(x->stringValue());
+                            qsizetype size = text.size();
+                            checkTextLength(size + n);
+                            if (text.isDetached() && text.capacity() >= size + n) {
+                                text.append(QLatin1StringView(digits, n));
+                            } else {
+                                // A shared text (a literal's) is copied once, at its new length.
+                                QString joined(size + n, Qt::Uninitialized);
+                                QChar* out = joined.data();
+                                std::copy_n(text.constData(), size, out);
+                                for (qsizetype i = 0; i < n; ++i)
+                                    out[size + i] = QLatin1Char(digits[i]);
+                                text = std::move(joined);
+                            }
                         } else {
                             slowBinary(Op::Concat, x, y);
                         }
@@ -1397,7 +1499,9 @@ void EngineCore::execute(Frame& f) {
                             }
                             destroy(y);
                             destroy(x);
-                            new (x) Variant(r);
+                            sp = x;
+                            if (!branchOn(r, ip)) new (sp++) Variant(r);
+                            break;
                         } else if (a != 0) {
                             slowCompare(opOf(w), x, y, a);
                         } else {
@@ -1479,12 +1583,13 @@ void EngineCore::execute(Frame& f) {
                                 r = c >= 0;
                                 break;
                         }
-                        new (x) Variant(r);
+                        sp = x;  // x held a plain number
+                        if (!branchOn(r, ip)) new (sp++) Variant(r);
                         break;
                     }
                     case Op::Jmp:
-                        if (a < pc) tick();
-                        pc = a;
+                        if (code + a < ip) tick();
+                        ip = code + a;
                         break;
                     case Op::JmpFalse:
                     case Op::JmpTrue: {
@@ -1492,24 +1597,24 @@ void EngineCore::execute(Frame& f) {
                         bool t = x->type() == VarType::Boolean ? x->boolValue() : truth(*x);
                         destroy(--sp);
                         if (t == (opOf(w) == Op::JmpTrue)) {
-                            if (a < pc) tick();
-                            pc = a;
+                            if (code + a < ip) tick();
+                            ip = code + a;
                         }
                         break;
                     }
                     case Op::JmpNoBit: {
-                        uint32_t extra = code[pc++];
+                        uint32_t extra = *ip++;
                         const Variant& m = base[a];
                         uint32_t bit = extra & 0xFF;
                         bool set = m.type() == VarType::Long && bit < 32 &&
                                    ((static_cast<uint32_t>(m.longValue()) >> bit) & 1);
-                        if (!set) pc = extra >> 8;
+                        if (!set) ip = code + (extra >> 8);
                         break;
                     }
                     case Op::ForPrep: {
-                        VarRef r = code[pc];
-                        uint32_t exit = code[pc + 1];
-                        pc += 2;
+                        VarRef r = ip[0];
+                        uint32_t exit = ip[1];
+                        ip += 2;
                         for (Variant* v = sp - 3; v < sp; ++v) {
                             if (v->isObject()) *v = defaultValue(*v);
                             if (!isFastNumber(v->type()) && !v->isNumber()) {
@@ -1528,13 +1633,13 @@ void EngineCore::execute(Frame& f) {
                             loadVar(f, r, sp);
                             counter = take(sp);
                         }
-                        if (!forContinues(counter, base[a], base[a + 1])) pc = exit;
+                        if (!forContinues(counter, base[a], base[a + 1])) ip = code + exit;
                         break;
                     }
                     case Op::ForNext: {
-                        VarRef r = code[pc];
-                        uint32_t loop = code[pc + 1];
-                        pc += 2;
+                        VarRef r = ip[0];
+                        uint32_t loop = ip[1];
+                        ip += 2;
                         tick();
                         const Variant& end = base[a];
                         const Variant& step = base[a + 1];
@@ -1547,11 +1652,11 @@ void EngineCore::execute(Frame& f) {
                                 var, n,
                                 var->type() == VarType::Integer && step.type() == VarType::Integer);
                             if (var->type() == VarType::Double) {
-                                if (forContinues(*var, end, step)) pc = loop;
+                                if (forContinues(*var, end, step)) ip = code + loop;
                                 break;
                             }
                             int32_t c = intOf(*var), e = intOf(end);
-                            if (intOf(step) >= 0 ? c <= e : c >= e) pc = loop;
+                            if (intOf(step) >= 0 ? c <= e : c >= e) ip = code + loop;
                             break;
                         }
                         loadVar(f, r, sp);
@@ -1561,13 +1666,13 @@ void EngineCore::execute(Frame& f) {
                         --sp;
                         Variant counter = sp[-1];
                         storeVar(f, r, --sp, StoreMode::Raw);
-                        if (forContinues(counter, base[a], base[a + 1])) pc = loop;
+                        if (forContinues(counter, base[a], base[a + 1])) ip = code + loop;
                         break;
                     }
                     case Op::ForEachPrep: {
-                        VarRef r = code[pc];
-                        uint32_t exit = code[pc + 1];
-                        pc += 2;
+                        VarRef r = ip[0];
+                        uint32_t exit = ip[1];
+                        ip += 2;
                         Variant* coll = sp - 1;
                         std::shared_ptr<Iteration> it;
                         if (coll->isArray()) {
@@ -1582,7 +1687,7 @@ void EngineCore::execute(Frame& f) {
                         base[a] = Variant(ObjectRef(it));
                         Variant item;
                         if (!it->next(item)) {
-                            pc = exit;
+                            ip = code + exit;
                             break;
                         }
                         setRaw(sp, std::move(item));
@@ -1590,9 +1695,9 @@ void EngineCore::execute(Frame& f) {
                         break;
                     }
                     case Op::ForEachNext: {
-                        VarRef r = code[pc];
-                        uint32_t loop = code[pc + 1];
-                        pc += 2;
+                        VarRef r = ip[0];
+                        uint32_t loop = ip[1];
+                        ip += 2;
                         tick();
                         if (!base[a].isObject() || !base[a].objectValue()) break;
                         auto* it = static_cast<Iteration*>(base[a].objectValue().get());
@@ -1600,7 +1705,7 @@ void EngineCore::execute(Frame& f) {
                         if (it->next(item)) {
                             setRaw(sp, std::move(item));
                             storeVar(f, r, sp, StoreMode::Raw);
-                            pc = loop;
+                            ip = code + loop;
                         } else if (it->overCollection()) {
                             // A collection's enumerator leaves the variable Empty at the end.
                             new (sp) Variant();
@@ -1613,7 +1718,7 @@ void EngineCore::execute(Frame& f) {
                         err_->clear();
                         break;
                     case Op::DimArray: {
-                        VarRef r = code[pc++];
+                        VarRef r = *ip++;
                         int n = int(a);
                         Variant* bounds = sp - n;
                         // A Dim run again (in a loop) keeps the array it made.
@@ -1632,7 +1737,7 @@ void EngineCore::execute(Frame& f) {
                         break;
                     }
                     case Op::ReDim: {
-                        VarRef r = code[pc++];
+                        VarRef r = *ip++;
                         int n = int(a & 0xFFFF);
                         bool preserve = ((a >> 16) & 1) != 0;
                         bool declares = ((a >> 17) & 1) != 0;
@@ -1658,7 +1763,7 @@ void EngineCore::execute(Frame& f) {
                         break;
                     }
                     case Op::Erase: {
-                        VarRef r = code[pc++];
+                        VarRef r = *ip++;
                         Variant* var = varPtr(f, r, false);
                         if (!var || !var->isArray()) fail(errc::TypeMismatch);
                         if (var->arrayValue()->locks() > 0) fail(errc::ArrayFixedOrLocked);
@@ -1670,7 +1775,7 @@ void EngineCore::execute(Frame& f) {
                         break;
                     }
                     case Op::Append: {
-                        VarRef r = code[pc++];
+                        VarRef r = *ip++;
                         Variant* x = sp - 1;
                         Variant* var = varPtr(f, r, false);
                         if (var && var->isString() && x->isString()) {
@@ -1692,7 +1797,7 @@ void EngineCore::execute(Frame& f) {
                         base[a].clear();
                         break;
                     case Op::Raise: {
-                        uint32_t k = code[pc++];
+                        uint32_t k = *ip++;
                         fail(int(a), automation::toText(p.constants[k]));
                     }
                     case Op::Ret:
@@ -1702,6 +1807,7 @@ void EngineCore::execute(Frame& f) {
             }
         } catch (...) {
             while (sp > bottom) destroy(--sp);
+            uint32_t pc = uint32_t(ip - code);
             const StmtInfo* st = p.statementAt(pc > 0 ? pc - 1 : 0);
             int line = st ? st->line : p.line;
             int column = st ? st->column : p.column;
@@ -1721,7 +1827,7 @@ void EngineCore::execute(Frame& f) {
             // Anything else (a host's request to quit) passes through untouched.
             if (f.resumeNext && !error.isFatal() && st) {
                 err_->set(error);
-                pc = st->resume ? st->resume : st->end;
+                ip = code + (st->resume ? st->resume : st->end);
                 continue;
             }
             throw error;

@@ -61,6 +61,42 @@ public:
 
 }  // namespace
 
+TEST(ClassInfoTest, FindsMembersWithoutRegardToCase) {
+    // Names in plain ASCII, with letters beyond it (lowered as QString lowers them), longer
+    // than a short name, many members (the table grows), and two members of one name, where
+    // the later one answers.
+    std::vector<Member> members;
+    const QString longName = QStringLiteral("Value").repeated(20);
+    for (const QString& n :
+         {QStringLiteral("Add"), QStringLiteral("Exists"), QStringLiteral("\u00C4rger"), longName,
+          QStringLiteral("Item"), QStringLiteral("ITEM")}) {
+        Member m;
+        m.name = n;
+        members.push_back(m);
+    }
+    for (int i = 0; i < 40; ++i) {
+        Member m;
+        m.name = QStringLiteral("Field%1").arg(i);
+        members.push_back(m);
+    }
+    members[1].isDefault = true;
+    ClassInfo info(QStringLiteral("Table"), std::move(members));
+    const struct {
+        QString name;
+        int id;
+    } cases[] = {
+        {QStringLiteral("add"), 0},        {QStringLiteral("ADD"), 0},
+        {QStringLiteral("eXists"), 1},     {QString(), 1},
+        {QStringLiteral("\u00E4RGER"), 2}, {QStringLiteral("\u00C4rger"), 2},
+        {longName.toUpper(), 3},           {longName.left(longName.size() - 1), -1},
+        {QStringLiteral("item"), 5},       {QStringLiteral("field0"), 6},
+        {QStringLiteral("FIELD39"), 45},   {QStringLiteral("Field40"), -1},
+        {QStringLiteral("Ad"), -1},        {QStringLiteral("Add "), -1},
+        {QStringLiteral("Arger"), -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(info.find(c.name), c.id) << c.name.toStdString();
+}
+
 TEST(Object, MembersAreFoundWithoutRegardToLetterCase) {
     auto c = std::make_shared<Counter>();
     c->let(u"VALUE", Variant(41));

@@ -72,6 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"1 + \"2\"", "Double", "3"},       // text read as a number
                       Case{"\"1\" + \"2\"", "String", "12"},  // + on two texts joins them
                       Case{"\"a\" & 1 & True", "String", "a1True"},
+                      Case{"\"k\" & -32768 & CLng(-2147483647) - 1", "String",
+                           "k-32768-2147483648"},
+                      Case{"\"\" & CInt(0) & \"x\"", "String", "0x"},
                       Case{"Null & \"a\"", "String", "a"}, Case{"Null + 1", "Null", ""},
                       Case{"Empty + 1", "Integer", "1"}, Case{"Empty & \"x\"", "String", "x"},
                       Case{"-(-32768)", "Long", "32768"}));
