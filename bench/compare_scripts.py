@@ -73,8 +73,8 @@ def normalized(line):
 
 def engines(args):
     out = []
-    for spec in args.yscript or [os.path.join(ROOT, "build", "bin", "yscript")]:
-        label, _, path = spec.rpartition("=")
+    for given in args.yscript or [os.path.join(ROOT, "build", "bin", "yscript")]:
+        label, _, path = given.rpartition("=")
         label = label or "yscript"
         if not os.access(path, os.X_OK):
             sys.exit(f"no yscript at {path}: build it first (cmake --build build)")
