@@ -4,10 +4,10 @@
 #include <QHash>
 #include <vector>
 
+#include "automation/conversions.h"
 #include "automation/error.h"
 #include "model/registry.h"
 #include "objects/registry.h"
-#include "script/library/library.h"
 #include "script/runtime.h"
 #include "script/script_control.h"
 
@@ -31,9 +31,7 @@ bool madeByCheck(const QString& progId) {
 const script::Runtime& checkRuntime() {
     static script::Runtime* runtime = [] {
         auto* r = new script::Runtime;
-        script::registerCoreLibrary(*r);
-        script::registerStandardLibrary(*r);
-        script::registerBuiltinObjects(*r);
+        script::registerStandardRuntime(*r);
         yflparser::registerClasses([r](const QString& progId, yflparser::ClassFactory factory) {
             r->addCreatable(progId, std::move(factory));
         });

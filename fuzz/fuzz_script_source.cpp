@@ -7,7 +7,6 @@
 #include "automation/error.h"
 #include "objects/registry.h"
 #include "script/engine.h"
-#include "script/library/library.h"
 #include "script/runtime.h"
 
 namespace {
@@ -17,8 +16,7 @@ constexpr size_t kFuzzStackSlots = 4096;
 const script::Runtime& fuzzRuntime() {
     static script::Runtime* runtime = [] {
         auto* r = new script::Runtime;
-        script::registerCoreLibrary(*r);
-        script::registerStandardLibrary(*r);
+        script::registerStandardRuntime(*r);
         r->addFunction(QStringLiteral("CreateObject"), 1, 2,
                        [](script::CallContext&, automation::Args a) {
                            QString id = a[0].isString() ? a[0].stringValue() : QString();

@@ -65,14 +65,17 @@ ObjectRef newBuiltinObject(QStringView className) {
     return nullptr;
 }
 
-// The table every host starts from. The full library comes after the core: its functions
-// replace the core's of the same name.
+// The core, then the families of the library, then the objects.
+void registerStandardRuntime(Runtime& runtime) {
+    registerCoreLibrary(runtime);
+    registerStandardLibrary(runtime);
+    registerBuiltinObjects(runtime);
+}
+
 Runtime& Runtime::standard() {
     static Runtime* table = [] {
         auto* r = new Runtime;
-        registerCoreLibrary(*r);
-        registerStandardLibrary(*r);
-        registerBuiltinObjects(*r);
+        registerStandardRuntime(*r);
         return r;
     }();
     return *table;

@@ -11,6 +11,11 @@
 
 namespace script {
 
+// Fills `runtime` as the table every host starts from (Runtime::standard()) is filled: the
+// runtime library and the built-in objects. A host with rules of its own (the layout check, a
+// fuzzer) fills a table of its own this way, then replaces what it restricts.
+void registerStandardRuntime(Runtime& runtime);
+
 // Registers the built-in objects in `runtime`: their ProgIDs ("Scripting.Dictionary",
 // "Scripting.FileSystemObject", "VBScript.RegExp", "ADODB.Stream", "ADODB.Connection",
 // "ADODB.Recordset", "ADODB.Command") for CreateObject and "RegExp" for New.

@@ -16,7 +16,8 @@ namespace script {
 // Every family below, in the order that lets a later family replace an earlier name.
 void registerStandardLibrary(Runtime& runtime);
 
-// The core library (runtime_core.cpp): conversions, text, arrays, Err, Eval and friends.
+// The core (runtime_core.cpp): what reaches into the script host itself (Err, CreateObject,
+// Eval, Execute, ExecuteGlobal, GetRef).
 void registerCoreLibrary(Runtime& runtime);
 
 namespace lib {
