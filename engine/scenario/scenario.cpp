@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
@@ -29,21 +28,6 @@ namespace engine {
 using namespace scenario;
 
 namespace {
-
-// The scenario text: a byte-order mark decides; without one, UTF-8 when the bytes are valid
-// UTF-8, else CP932, as the console script host reads its files.
-QString decodeSource(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                      : QStringDecoder::Utf16BE);
-        return d.decode(bytes.mid(2));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return automation::cp932::decode(bytes);
-}
 
 void printError(const QString& text) {
     std::fflush(stdout);
@@ -133,7 +117,7 @@ int runScenario(const QString& folder, const QString& scenarioPath, const QStrin
                        .arg(scenarioPath, file.errorString()));
         return 2;
     }
-    const QString source = decodeSource(file.readAll());
+    const QString source = automation::decodeScriptText(file.readAll());
 
     previousHandler = qInstallMessageHandler(quietOffscreen);
     initializeClasses();

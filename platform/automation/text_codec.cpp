@@ -14,6 +14,7 @@
 #include <errno.h>
 #include <iconv.h>
 
+#include <QStringDecoder>
 #include <QSysInfo>
 #include <algorithm>
 
@@ -28,7 +29,7 @@ constexpr const char* kUtf16 =
 
 // One iconv descriptor per direction and thread, opened on first use.
 class Converter {
-  public:
+public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1))
             throw Error(errc::InvalidProcedureCall,
@@ -44,7 +45,7 @@ class Converter {
         return cd_;
     }
 
-  private:
+private:
     iconv_t cd_;
 };
 
@@ -191,3 +192,20 @@ bool canEncode(QStringView text) {
 }
 
 }  // namespace automation::cp932
+
+namespace automation {
+
+QString decodeScriptText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                      : QStringDecoder::Utf16BE);
+        return d.decode(bytes.mid(2));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError()) return text;
+    return cp932::decode(bytes);
+}
+
+}  // namespace automation

@@ -27,3 +27,11 @@ int byteLength(QStringView text);
 bool canEncode(QStringView text);
 
 }  // namespace automation::cp932
+
+namespace automation {
+
+// The text of a script file as script hosts read it: a byte-order mark decides (UTF-8,
+// UTF-16 LE or BE); without one, UTF-8 when the bytes are valid UTF-8, else code page 932.
+QString decodeScriptText(const QByteArray& bytes);
+
+}  // namespace automation

@@ -3,7 +3,6 @@
 // reported as "FILE(LINE, COLUMN) error NUMBER: TEXT" on standard error, with exit code 1.
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <cstdio>
 #include <cstring>
 
@@ -25,21 +24,6 @@ void usage(std::FILE* out) {
         "  --help        show this text\n"
         "  --version     show the version\n",
         out);
-}
-
-// The script text: a byte-order mark decides; without one, UTF-8 when the bytes are valid
-// UTF-8, else the local code page (932).
-QString decodeSource(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                      : QStringDecoder::Utf16BE);
-        return d.decode(bytes.mid(2));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return automation::cp932::decode(bytes);
 }
 
 void report(const QString& file, int line, int column, int number, const QString& text) {
@@ -111,7 +95,7 @@ int main(int argc, char** argv) {
     }
     QString source;
     try {
-        source = decodeSource(file.readAll());
+        source = automation::decodeScriptText(file.readAll());
     } catch (const automation::Error& e) {
         report(path, 0, 0, e.number(), e.description());
         return 1;
