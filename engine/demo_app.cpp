@@ -55,6 +55,9 @@ DemoWindow::DemoWindow(const QString& folder, const QString& layoutPath) {
     setWindowIcon(applicationIcon());
     auto* scroll = new QScrollArea(this);
     scroll->setBackgroundRole(QPalette::Base);
+    // The keyboard belongs to the screen's controls: the frame around the page takes none, so
+    // the window's first focus lands in the first control, as a person expects to type there.
+    scroll->setFocusPolicy(Qt::NoFocus);
     document_ = new YEngine(folder);
     if (!layoutPath.isEmpty()) document_->setLayoutPath(layoutPath);
     setWindowTitle(screenTitle(document_->layoutPath()));

@@ -50,6 +50,19 @@ protected:
     QStringList shown;
 };
 
+// A person who starts the screen types at once: the keys go into the first field, not into
+// the frame around the page.
+TEST_F(Focus, TypingRightAfterTheStartGoesIntoTheFirstField) {
+    ASSERT_TRUE(waitUntil([&] { return !screen->focused().isEmpty(); }))
+        << "no control has the focus after the start";
+    EXPECT_EQ(screen->focused(), "deptno_1");
+    typeText(QStringLiteral("20"));
+    EXPECT_TRUE(waitUntil([&] {
+        return automation::toText(screen->control(QStringLiteral("deptno_1")).get(u"Text")) ==
+               u"20";
+    }));
+}
+
 // Enter whose EnterPress procedure shows a message box: once the box is closed the focus moves
 // on, and the field left behind shows no caret.
 TEST_F(Focus, EnterMovesOnAfterTheEnterPressMessageBox) {
