@@ -32,17 +32,21 @@ UserControl::~UserControl() {
     if (!surface_ || !QCoreApplication::instance()) return;
     Surface* s = surface_;
     s->forgetOwner();
-    validation::forget(s);
-    s->hide();
-    // The surface may be in the middle of one of its own events (a control released by its own
-    // click), so it goes once control returns to the event loop; until then it is hidden and
-    // its children are cut off from the control.
-    for (QObject* child : s->findChildren<QObject*>())
-        QObject::disconnect(child, nullptr, nullptr, nullptr);
+    const QList<QObject*> descendants = s->findChildren<QObject*>();
+    validation::forget(s, descendants);
+    // The children's signals reach handlers of this control: from now on they are silenced.
+    // Blocking rather than disconnecting keeps the toolkit's own watchers of their destruction
+    // (the accessibility cache, the validation guard) and costs a flag per child.
+    for (QObject* child : descendants) child->blockSignals(true);
     // A queued deletion would be searched for in the queue when the document's widget deletes
     // the surface, once per control, so closing a document would grow with the square of its
-    // controls.
-    if (!surfaceGoesWithDocument_) s->deleteLater();
+    // controls. The document's widget deletes the surface at once, as it is, so hiding it first
+    // (which tells every child, its tile and the repaint manager) would be wasted.
+    if (surfaceGoesWithDocument_) return;
+    // The surface may be in the middle of one of its own events (a control released by its own
+    // click), so it goes once control returns to the event loop; until then it is hidden.
+    s->hide();
+    s->deleteLater();
 }
 
 void UserControl::PropertyChanged(const QString& name) {

@@ -192,11 +192,13 @@ bool causesValidation(const QWidget* widget) {
     return guard()->causes(widget);
 }
 
-void forget(QWidget* root) {
+void forget(QWidget* root, const QList<QObject*>& descendants) {
     if (!root) return;
     Guard* g = guard();
     g->entries.remove(root);
-    for (QWidget* w : root->findChildren<QWidget*>()) g->entries.remove(w);
+    if (g->entries.isEmpty()) return;
+    for (QObject* o : descendants)
+        if (o->isWidgetType()) g->entries.remove(static_cast<QWidget*>(o));
 }
 
 bool validateFocused(QWidget* scope) {

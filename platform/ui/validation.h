@@ -9,9 +9,11 @@
 // not focus moves; isFocusMove() tells them apart for widgets that react to focus.
 #pragma once
 
+#include <QList>
 #include <functional>
 
 class QFocusEvent;
+class QObject;
 class QWidget;
 
 namespace ui::validation {
@@ -26,8 +28,9 @@ void setHandler(QWidget* widget, Handler handler);  // an empty handler removes 
 bool hasHandler(const QWidget* widget);
 void setCausesValidation(QWidget* widget, bool on);
 bool causesValidation(const QWidget* widget);
-// Forgets the handlers and flags of `root` and every widget inside it.
-void forget(QWidget* root);
+// Forgets the handlers and flags of `root` and every widget inside it; `descendants` are all
+// the objects inside it, as findChildren gives them.
+void forget(QWidget* root, const QList<QObject*>& descendants);
 
 // Runs the handler of the focused widget when it lies inside `scope` (or anywhere, for null);
 // false when it cancelled. A widget without a handler passes.

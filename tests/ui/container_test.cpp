@@ -2,6 +2,9 @@
 // placement in the container's unit, members through the extender, ObjectEvent relay.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include "automation/error.h"
@@ -106,6 +109,40 @@ TEST(ControlContainer, RemoveAndDestructionTerminateLastCreatedFirst) {
         doc.controls->add(Probe::kClass, QStringLiteral("b"));
     }
     EXPECT_EQ(Probe::terminated, QStringList({"b", "b", "c", "a"}));
+}
+
+// A control's widgets outlive it for a moment: a removed control's surface goes once the event
+// loop runs, hidden and with its children's signals reaching nobody; at the end of a document
+// that ends with its widget, the surfaces go with that widget at once.
+TEST(ControlContainer, AControlsWidgetsAreSilentOnceItIsGone) {
+    Document doc(ScaleMode::Twips);
+    doc.controls->setEndsWithSurface(true);
+    doc.window.show();
+    int clicks = 0;
+    auto withButton = [&](const QString& name) {
+        ExtenderRef e = doc.controls->add(Probe::kClass, name);
+        e->setVisible(true);
+        auto* button = new QPushButton(e->control()->surface());
+        QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+        return std::make_pair(QPointer<QWidget>(e->control()->surface()), QPointer(button));
+    };
+    auto [removedSurface, removedButton] = withButton(QStringLiteral("removed"));
+    auto [keptSurface, keptButton] = withButton(QStringLiteral("kept"));
+
+    doc.controls->remove(QStringLiteral("removed"));
+    ASSERT_TRUE(removedSurface);
+    EXPECT_TRUE(removedSurface->isHidden());
+    removedButton->click();
+    EXPECT_EQ(clicks, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(removedSurface);
+
+    doc.controls.reset();
+    ASSERT_TRUE(keptSurface) << "the document's widget takes it";
+    keptButton->click();
+    EXPECT_EQ(clicks, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(keptSurface) << "not queued for deletion of its own";
 }
 
 TEST(ControlContainer, AControlHeldPastItsDocumentStillAnswers) {
