@@ -50,21 +50,37 @@ yLabel::yLabel() : mFont(*this, [this](const QFont& font) { ApplyFont(font); }) 
     }
     mLabel->hide();
 
-    // The design caption goes when the control is created or loaded.
-    mCommand = new QPushButton(QStringLiteral("Command1"), s);
-    mCommand->setObjectName(QStringLiteral("Command"));
-    SetCommandBackColor(ui::syscolor::ButtonFace);
-    mCommand->hide();
-    QObject::connect(mCommand, &QPushButton::clicked, mCommand,
-                     [this] { raiseEvent(QStringLiteral("Click")); });
-
     mFont.show(ui::Font::create(kLabelFont, 9.75, ui::Font::kShiftJisCharset));
     mLabel->setGeometry(s->rect());
-    mCommand->setGeometry(s->rect());
+    mCommandGeometry = s->rect();
 }
 
 yLabel::~yLabel() {
-    if (mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
+    // The button goes with the surface when the window went first.
+    if (hasSurface() && mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
+}
+
+QPushButton* yLabel::Command() {
+    if (mCommand || !hasSurface()) return mCommand;
+    ui::Surface* s = surface();
+    auto* button = new QPushButton(mCommandText, s);
+    button->setObjectName(QStringLiteral("Command"));
+    mCommand = button;
+    SetCommandBackColor(mCommandBackColor);
+    button->hide();
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [this] { raiseEvent(QStringLiteral("Click")); });
+    button->setFont(mCommandFont);
+    button->setEnabled(mCommandEnabled);
+    button->setGeometry(mCommandGeometry);
+    // Tab reaches the button where it would have been had it been made with the label: right
+    // after it. The toolkit orders only widgets that take the focus, so the label takes it for
+    // that moment.
+    const Qt::FocusPolicy labelPolicy = mLabel->focusPolicy();
+    mLabel->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(mLabel, button);
+    mLabel->setFocusPolicy(labelPolicy);
+    return button;
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -100,7 +116,7 @@ void yLabel::ReadProperties(ui::PropertyBag& bag) {
     const QString caption = ui::textFromVariant(read("Caption", QString()));
     ui::checkShownText(caption, QStringLiteral("Caption"));
     mLabel->setText(caption);
-    mCommand->setText(mLabel->text());
+    SetCommandText(mLabel->text());
     SetFont(savedFont(bag, amb.font));
     // The saved margins are stored, not applied: the label starts at the corner.
     mTopMargin = longFromVariant(read("TopMargin", int32_t(0)));
@@ -111,7 +127,7 @@ void yLabel::ReadProperties(ui::PropertyBag& bag) {
     // After the styles: the button mode ends with the surface's styles at 0 and the stored
     // ones as saved.
     SetControlType(longFromVariant(read("ControlType", int32_t(ectLabel))));
-    mCommand->setEnabled(boolFromVariant(read("Enabled", true)));
+    SetCommandEnabled(boolFromVariant(read("Enabled", true)));
 }
 
 void yLabel::WriteProperties(ui::PropertyBag& bag) {
@@ -134,7 +150,11 @@ void yLabel::Resize() {
     // Both children fill the control; the margins do not count here, so the label goes back
     // to the corner.
     placeChild(mLabel, 0, 0, scaleWidth(), scaleHeight());
-    placeChild(mCommand, 0, 0, scaleWidth(), scaleHeight());
+    // The same place in pixels as the label's.
+    if (mCommand)
+        placeChild(mCommand, 0, 0, scaleWidth(), scaleHeight());
+    else
+        mCommandGeometry = mLabel->geometry();
 }
 
 // ---- Font -----------------------------------------------------------------------------------
@@ -142,7 +162,8 @@ void yLabel::Resize() {
 void yLabel::ApplyFont(const QFont& font) {
     surface()->setFont(font);
     mLabel->setFont(font);
-    mCommand->setFont(font);
+    mCommandFont = font;
+    if (mCommand) mCommand->setFont(font);
 }
 
 void yLabel::SetFont(ui::FontRef font) {
@@ -158,12 +179,12 @@ int32_t yLabel::ControlType() const {
 void yLabel::SetControlType(int32_t type) {
     if (type == ectLabel) {
         mLabel->show();
-        mCommand->hide();
+        if (mCommand) mCommand->hide();
         surface()->setBorderStyle(mBorderStyle);
         surface()->setBackStyle(mBackStyle);
     } else if (type == ectButton) {
         mLabel->hide();
-        mCommand->show();
+        Command()->show();
         surface()->setBorderStyle(0);
         surface()->setBackStyle(0);
     }
@@ -193,6 +214,8 @@ ui::OleColor yLabel::BackColor() const {
 }
 
 void yLabel::SetCommandBackColor(ui::OleColor color) {
+    mCommandBackColor = color;
+    if (!mCommand) return;
     QPalette p = mCommand->palette();
     p.setColor(QPalette::Button, ui::toQColor(color));
     mCommand->setPalette(p);
@@ -211,7 +234,7 @@ QString yLabel::Caption() const {
 void yLabel::SetCaption(const QString& caption) {
     ui::checkShownText(caption, QStringLiteral("Caption"));
     mLabel->setText(caption);
-    mCommand->setText(caption);
+    SetCommandText(caption);
     PropertyChanged(QStringLiteral("Caption"));
 }
 
@@ -250,12 +273,22 @@ void yLabel::SetBorderStyle(int16_t style) {
     PropertyChanged(QStringLiteral("BorderStyle"));
 }
 
+void yLabel::SetCommandText(const QString& text) {
+    mCommandText = text;
+    if (mCommand) mCommand->setText(text);
+}
+
 bool yLabel::Enabled() const {
-    return mCommand->isEnabledTo(surface());
+    return mCommand ? mCommand->isEnabledTo(surface()) : mCommandEnabled;
+}
+
+void yLabel::SetCommandEnabled(bool on) {
+    mCommandEnabled = on;
+    if (mCommand) mCommand->setEnabled(on);
 }
 
 void yLabel::SetEnabled(bool on) {
-    mCommand->setEnabled(on);
+    SetCommandEnabled(on);
     PropertyChanged(QStringLiteral("Enabled"));
 }
 

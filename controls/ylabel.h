@@ -3,8 +3,12 @@
 // transparent text label, the label mode) and Command (a button whose face takes the
 // background colour, the button mode). The label mode shows the stored background and border
 // styles on the surface; the button mode sets the surface's to 0 and keeps the stored ones.
+// Most labels never show their button, so Command is made when it is first needed, from the
+// caption, font, colour, enabled state and place it would have had all along.
 #pragma once
 
+#include <QFont>
+#include <QRect>
 #include <QString>
 
 #include "automation/object.h"
@@ -33,7 +37,8 @@ public:
     const automation::ClassInfo& classInfo() const override;
 
     QLabel* Label() const { return mLabel; }
-    QPushButton* Command() const { return mCommand; }
+    // Makes the button if it is not made yet.
+    QPushButton* Command();
 
     // ---- Properties, in the order of the public interface ----------------------------------
     // ectLabel while Label shows, otherwise ectButton (also before the first assignment, when
@@ -76,9 +81,17 @@ private:
     void ApplyFont(const QFont& font);
     void SetLabelAlignment(int alignment);
     void SetCommandBackColor(ui::OleColor color);
+    void SetCommandText(const QString& text);
+    void SetCommandEnabled(bool on);
 
     QLabel* mLabel = nullptr;
+    // Null until Command(); the four members after it hold what the button shows until then.
     QPushButton* mCommand = nullptr;
+    QString mCommandText = QStringLiteral("Command1");  // the design caption
+    QFont mCommandFont;
+    ui::OleColor mCommandBackColor = ui::syscolor::ButtonFace;
+    bool mCommandEnabled = true;
+    QRect mCommandGeometry;
     ControlFont mFont;
 
     int16_t mBackStyle = 0;

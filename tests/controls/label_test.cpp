@@ -11,6 +11,7 @@
 
 #include "automation/error.h"
 #include "controls/register_lcb.h"
+#include "controls/ycommandbutton.h"
 #include "controls/ylabel.h"
 #include "controls_test_support.h"
 #include "ui/colors.h"
@@ -276,3 +277,68 @@ TEST_F(LabelTest, SavedSettingsKeepTheirWriteOrderAndLoadTheModeAfterTheStyles) 
 }
 
 }  // namespace
+
+// The button is made when the label first needs it. Whatever the label was given before, the
+// button then looks as one made with the label and given the same, and Tab reaches it where
+// it would have been.
+TEST_F(LabelTest, ButtonMadeLateLooksAndTabsAsOneMadeWithTheLabel) {
+    struct Look {
+        const char* caption;
+        double size;
+        bool bold;
+        int32_t backColor;
+        bool enabled;
+        float width, height;
+    };
+    const Look looks[] = {
+        {"保存", 9.75, false, int32_t(ui::syscolor::ButtonFace), true, 1440, 360},
+        {"読込 ファイル", 14, true, 0x0000FFFF, true, 2000, 500},
+        {"", 10, false, 0x00FF0000, false, 900, 300},
+        {"長い見出しが折り返されずに切れる", 12, false, 0x00C0C0C0, false, 700, 240},
+    };
+    doc.widget->show();
+    int n = 0;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.caption);
+        auto early = add(QStringLiteral("early%1").arg(n));
+        early->Command();
+        auto late = add(QStringLiteral("late%1").arg(n));
+        for (const auto& l : {early, late}) {
+            ui::ExtenderRef e = doc.extender(l == early ? QStringLiteral("early%1").arg(n)
+                                                        : QStringLiteral("late%1").arg(n));
+            e->move(0, 0, look.width, look.height);
+            e->let(u"Caption", QString::fromUtf8(look.caption));
+            l->Font()->setSize(look.size);
+            l->Font()->setBold(look.bold);
+            e->let(u"BackColor", look.backColor);
+            e->let(u"Enabled", look.enabled);
+            e->let(u"ControlType", int32_t(ectButton));
+        }
+        ++n;
+        QPushButton* a = early->Command();
+        QPushButton* b = late->Command();
+        EXPECT_EQ(b->text(), a->text());
+        EXPECT_EQ(b->font(), a->font());
+        EXPECT_EQ(b->palette().color(QPalette::Button), a->palette().color(QPalette::Button));
+        EXPECT_EQ(b->isEnabled(), a->isEnabled());
+        EXPECT_EQ(b->geometry(), a->geometry());
+        EXPECT_EQ(late->surface()->grab().toImage(), early->surface()->grab().toImage());
+    }
+
+    // A button, a label turned into a button after the next control was placed, a button.
+    auto first = doc.container->add(yCommandButton::kClassId, "cmdFirst");
+    auto label = add("lblMiddle");
+    auto last = doc.container->add(yCommandButton::kClassId, "cmdLast");
+    label->SetControlType(ectButton);
+    auto nextTabStop = [](QWidget* w) {
+        do w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    auto buttonOf = [](const ui::ExtenderRef& e) {
+        return std::dynamic_pointer_cast<yCommandButton>(e->control())->Command();
+    };
+    EXPECT_EQ(nextTabStop(buttonOf(first)), label->Command());
+    EXPECT_EQ(nextTabStop(label->Command()), buttonOf(last));
+    EXPECT_EQ(label->Label()->focusPolicy(), Qt::NoFocus);
+}
