@@ -50,7 +50,8 @@ yCommandButton::yCommandButton()
 }
 
 yCommandButton::~yCommandButton() {
-    if (mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
+    // The button goes with the surface when the window went first.
+    if (hasSurface() && mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
 }
 
 void yCommandButton::InitProperties() {
