@@ -1,7 +1,6 @@
 // The standard runtime: the library and the built-in objects registered in one table.
 #include "registry.h"
 
-#include "objects/regexp/regexp.h"
 #include "objects/scripting/dictionary.h"
 #include "objects/scripting/file_system.h"
 #include "script/library/library.h"
@@ -10,6 +9,7 @@
 #include "objects/module_loader.h"
 #else
 #include "objects/adodb/adodb_objects.h"
+#include "objects/regexp/regexp.h"
 #endif
 
 namespace script {
@@ -28,10 +28,23 @@ struct Creatable {
     ObjectRef (*factory)();
 };
 
+constexpr QStringView kRegExpProgId = u"VBScript.RegExp";
+
+// RegExp comes with PCRE2; a host that starts often and seldom matches a pattern (yscript)
+// loads it as a module on the first RegExp it makes.
+ObjectRef makeRegExp() {
+#ifdef YFL_OBJECTS_ON_DEMAND
+    static const LibraryFactory library = onDemandLibrary(QStringLiteral("yfl-regexp"));
+    return library(kRegExpProgId);
+#else
+    return make<RegExp>();
+#endif
+}
+
 constexpr Creatable kCreatables[] = {
     {u"Scripting.Dictionary", make<Dictionary>},
     {u"Scripting.FileSystemObject", make<FileSystemObject>},
-    {u"VBScript.RegExp", make<RegExp>},
+    {kRegExpProgId, makeRegExp},
 };
 
 // The database objects come with the drivers they need; a host that starts often and seldom
@@ -50,7 +63,7 @@ const LibraryFactory& adodbLibrary() {
 void registerBuiltinObjects(Runtime& runtime) {
     for (const Creatable& c : kCreatables) runtime.addCreatable(c.progId.toString(), c.factory);
     runtime.addCreatableLibrary(QStringLiteral("ADODB"), adodbLibrary());
-    runtime.addClass(QStringLiteral("RegExp"), make<RegExp>);
+    runtime.addClass(QStringLiteral("RegExp"), makeRegExp);
 }
 
 ObjectRef createRuntimeObject(QStringView progId) {
@@ -61,7 +74,7 @@ ObjectRef createRuntimeObject(QStringView progId) {
 }
 
 ObjectRef newBuiltinObject(QStringView className) {
-    if (className.compare(u"RegExp", Qt::CaseInsensitive) == 0) return make<RegExp>();
+    if (className.compare(u"RegExp", Qt::CaseInsensitive) == 0) return makeRegExp();
     return nullptr;
 }
 

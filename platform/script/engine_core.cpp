@@ -4,10 +4,14 @@
 #include "engine_core.h"
 
 #include <pthread.h>
+#include <sys/auxv.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QTime>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 
 #include "automation/conversions.h"
 #include "err_object.h"
@@ -44,21 +48,53 @@ constexpr size_t kStackHeadroom = 512u << 10;
 constexpr size_t kStackHeadroom = 512u << 10;
 #endif
 
+// The top of the main thread's stack: the kernel puts the program's file name (AT_EXECFN)
+// last, just below the end of the stack's mapping, so the page after it ends the stack. Null
+// when the process was started so that this does not hold (the name is not above us).
+const char* mainStackTop(const char* here) {
+    const auto* name = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+    if (!name || name <= here) return nullptr;
+    const uintptr_t end = reinterpret_cast<uintptr_t>(name) + std::strlen(name) + 1;
+    const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    return reinterpret_cast<const char*>((end + page - 1) & ~(page - 1));
+}
+
+// The lowest address of the calling thread's stack and its size, as far as they can be known
+// without reading the process's memory map: the main thread's from its top and the stack
+// limit (the kernel grows it on demand up to that), any other thread's from its attributes.
+bool findStackBounds(const char* here, const char*& low, size_t& size) {
+    if (getpid() == gettid()) {
+        const char* top = mainStackTop(here);
+        rlimit limit{};
+        if (top && getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+            static_cast<size_t>(top - here) < limit.rlim_cur) {
+            // The kernel keeps at least 128 MB below the stack free of other mappings, or the
+            // limit at start if larger; a limit raised later may not have that room.
+            size = std::min<size_t>(limit.rlim_cur, size_t(128) << 20);
+            low = top - size;
+            return true;
+        }
+    }
+    // Other threads' attributes come from the thread itself; for the main thread this reads
+    // /proc/self/maps, which only a process started in an unusual way gets here for.
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return false;
+    void* addr = nullptr;
+    pthread_attr_getstack(&attr, &addr, &size);
+    pthread_attr_destroy(&attr);
+    low = static_cast<const char*>(addr);
+    return low != nullptr;
+}
+
 // The lowest address the interpreter may recurse down to on this thread (looked up once per
-// thread: the lookup reads the process's memory map).
+// thread).
 const char* findStackLimit() {
     const char* here = reinterpret_cast<const char*>(__builtin_frame_address(0));
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void* addr = nullptr;
-        size_t size = 0;
-        pthread_attr_getstack(&attr, &addr, &size);
-        pthread_attr_destroy(&attr);
-        const char* low = static_cast<const char*>(addr);
-        if (low && size > kStackHeadroom && low < here &&
-            static_cast<size_t>(here - low) <= size_t(1) << 30)
-            return low + kStackHeadroom;
-    }
+    const char* low = nullptr;
+    size_t size = 0;
+    if (findStackBounds(here, low, size) && size > kStackHeadroom && low < here &&
+        static_cast<size_t>(here - low) <= size_t(1) << 30)
+        return low + kStackHeadroom;
     return here - std::min<size_t>(size_t(1) << 20, reinterpret_cast<uintptr_t>(here) / 2);
 }
 

@@ -1,10 +1,11 @@
 // The lexer: one pass over the text, positions counted in UTF-16 units from 1.
 #include "lexer.h"
 
-#include <QHash>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "script_error.h"
 
@@ -14,63 +15,92 @@ using automation::Variant;
 
 namespace {
 
-const QHash<QString, Tok>& keywords() {
-    static const QHash<QString, Tok> table = {
-        {QStringLiteral("and"), Tok::And},
-        {QStringLiteral("byref"), Tok::ByRef},
-        {QStringLiteral("byval"), Tok::ByVal},
-        {QStringLiteral("call"), Tok::Call},
-        {QStringLiteral("case"), Tok::Case},
-        {QStringLiteral("class"), Tok::Class},
-        {QStringLiteral("const"), Tok::Const},
-        {QStringLiteral("dim"), Tok::Dim},
-        {QStringLiteral("do"), Tok::Do},
-        {QStringLiteral("each"), Tok::Each},
-        {QStringLiteral("else"), Tok::Else},
-        {QStringLiteral("elseif"), Tok::ElseIf},
-        {QStringLiteral("empty"), Tok::Empty},
-        {QStringLiteral("end"), Tok::End_},
-        {QStringLiteral("eqv"), Tok::Eqv},
-        {QStringLiteral("erase"), Tok::Erase},
-        {QStringLiteral("exit"), Tok::Exit},
-        {QStringLiteral("false"), Tok::False},
-        {QStringLiteral("for"), Tok::For},
-        {QStringLiteral("function"), Tok::Function},
-        {QStringLiteral("goto"), Tok::GoTo},
-        {QStringLiteral("if"), Tok::If},
-        {QStringLiteral("imp"), Tok::Imp},
-        {QStringLiteral("in"), Tok::In},
-        {QStringLiteral("is"), Tok::Is},
-        {QStringLiteral("let"), Tok::Let},
-        {QStringLiteral("loop"), Tok::Loop},
-        {QStringLiteral("me"), Tok::Me},
-        {QStringLiteral("mod"), Tok::Mod},
-        {QStringLiteral("new"), Tok::New},
-        {QStringLiteral("next"), Tok::Next},
-        {QStringLiteral("not"), Tok::Not},
-        {QStringLiteral("nothing"), Tok::Nothing},
-        {QStringLiteral("null"), Tok::Null},
-        {QStringLiteral("on"), Tok::On},
-        {QStringLiteral("option"), Tok::Option},
-        {QStringLiteral("or"), Tok::Or},
-        {QStringLiteral("private"), Tok::Private},
-        {QStringLiteral("property"), Tok::Property},
-        {QStringLiteral("public"), Tok::Public},
-        {QStringLiteral("redim"), Tok::ReDim},
-        {QStringLiteral("select"), Tok::Select},
-        {QStringLiteral("set"), Tok::Set},
-        {QStringLiteral("stop"), Tok::Stop},
-        {QStringLiteral("sub"), Tok::Sub},
-        {QStringLiteral("then"), Tok::Then},
-        {QStringLiteral("to"), Tok::To},
-        {QStringLiteral("true"), Tok::True},
-        {QStringLiteral("until"), Tok::Until},
-        {QStringLiteral("wend"), Tok::Wend},
-        {QStringLiteral("while"), Tok::While},
-        {QStringLiteral("with"), Tok::With},
-        {QStringLiteral("xor"), Tok::Xor},
-    };
-    return table;
+struct Keyword {
+    std::u16string_view lowered;
+    Tok kind;
+};
+
+// In order, for a binary search; every keyword is plain ASCII.
+constexpr Keyword kKeywords[] = {
+    {u"and", Tok::And},
+    {u"byref", Tok::ByRef},
+    {u"byval", Tok::ByVal},
+    {u"call", Tok::Call},
+    {u"case", Tok::Case},
+    {u"class", Tok::Class},
+    {u"const", Tok::Const},
+    {u"dim", Tok::Dim},
+    {u"do", Tok::Do},
+    {u"each", Tok::Each},
+    {u"else", Tok::Else},
+    {u"elseif", Tok::ElseIf},
+    {u"empty", Tok::Empty},
+    {u"end", Tok::End_},
+    {u"eqv", Tok::Eqv},
+    {u"erase", Tok::Erase},
+    {u"exit", Tok::Exit},
+    {u"false", Tok::False},
+    {u"for", Tok::For},
+    {u"function", Tok::Function},
+    {u"goto", Tok::GoTo},
+    {u"if", Tok::If},
+    {u"imp", Tok::Imp},
+    {u"in", Tok::In},
+    {u"is", Tok::Is},
+    {u"let", Tok::Let},
+    {u"loop", Tok::Loop},
+    {u"me", Tok::Me},
+    {u"mod", Tok::Mod},
+    {u"new", Tok::New},
+    {u"next", Tok::Next},
+    {u"not", Tok::Not},
+    {u"nothing", Tok::Nothing},
+    {u"null", Tok::Null},
+    {u"on", Tok::On},
+    {u"option", Tok::Option},
+    {u"or", Tok::Or},
+    {u"private", Tok::Private},
+    {u"property", Tok::Property},
+    {u"public", Tok::Public},
+    {u"redim", Tok::ReDim},
+    {u"select", Tok::Select},
+    {u"set", Tok::Set},
+    {u"stop", Tok::Stop},
+    {u"sub", Tok::Sub},
+    {u"then", Tok::Then},
+    {u"to", Tok::To},
+    {u"true", Tok::True},
+    {u"until", Tok::Until},
+    {u"wend", Tok::Wend},
+    {u"while", Tok::While},
+    {u"with", Tok::With},
+    {u"xor", Tok::Xor},
+};
+static_assert(std::is_sorted(std::begin(kKeywords), std::end(kKeywords),
+                             [](const Keyword& a, const Keyword& b) {
+                                 return a.lowered < b.lowered;
+                             }));
+constexpr size_t kLongestKeyword = [] {
+    size_t longest = 0;
+    for (const Keyword& k : kKeywords) longest = std::max(longest, k.lowered.size());
+    return longest;
+}();
+
+// The keyword a word spells in any letter case, or Tok::Ident. A word with a letter beyond
+// ASCII is no keyword: no such letter lowers to a letter of one.
+Tok keywordOf(QStringView word) {
+    if (word.size() > qsizetype(kLongestKeyword)) return Tok::Ident;
+    char16_t buffer[kLongestKeyword];
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const char16_t c = word[i].unicode();
+        if (c >= 0x80) return Tok::Ident;
+        buffer[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+    }
+    const std::u16string_view lowered(buffer, size_t(word.size()));
+    const Keyword* it =
+        std::lower_bound(std::begin(kKeywords), std::end(kKeywords), lowered,
+                         [](const Keyword& k, std::u16string_view w) { return k.lowered < w; });
+    return it != std::end(kKeywords) && it->lowered == lowered ? it->kind : Tok::Ident;
 }
 
 bool isIdentStart(QChar c) {
@@ -278,14 +308,12 @@ private:
         t.text = src_.mid(start, pos_ - start).toString();
         if (t.text.size() > 255) fail(serr::IdentifierTooLong, t.column);
         bool afterDot = !out.empty() && out.back().kind == Tok::Dot && !t.spaceBefore;
-        QString lower = t.text.toLower();
-        if (!afterDot && lower == u"rem") {
+        if (!afterDot && QStringView(t.text).compare(u"rem", Qt::CaseInsensitive) == 0) {
             skipComment();
             t.kind = Tok::End;
             return;
         }
-        auto it = keywords().constFind(lower);
-        t.kind = (it == keywords().constEnd() || afterDot) ? Tok::Ident : it.value();
+        t.kind = afterDot ? Tok::Ident : keywordOf(t.text);
     }
 
     void number(Token& t) {

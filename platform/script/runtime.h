@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "automation/object.h"
 
@@ -107,9 +108,24 @@ public:
     bool hasClass(QStringView name) const;
 
 private:
-    Builtin& slot(const QString& name);
+    // A function or constant with what finding it by any spelling needs.
+    struct Entry {
+        Builtin builtin;
+        size_t hash = 0;  // of the lowered name
+        QString lowered;  // set only when the name is not short plain ASCII
+    };
+    static constexpr size_t kChunk = 64;
 
-    QHash<QString, std::shared_ptr<Builtin>> builtins_;
+    Builtin& slot(const QString& name);
+    const Entry* lookUp(QStringView lowered, size_t hash) const;
+    void insert(uint32_t index);
+
+    // Entries live in chunks that never move: compiled code points at their Builtins, and a
+    // table of some hundred names is filled at every start without an allocation per name.
+    std::vector<std::unique_ptr<Entry[]>> chunks_;
+    uint32_t count_ = 0;
+    // Open addressing over the entries: index + 1, 0 for a free slot; a power of two long.
+    std::vector<uint32_t> slots_;
     QHash<QString, ObjectFactory> creatable_;
     QHash<QString, LibraryFactory> libraries_;
     QHash<QString, ObjectFactory> classes_;

@@ -2,6 +2,7 @@
 // failing procedure), On Error GoTo 0, the Err object, and the line and column of syntax and
 // run-time errors.
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "script_test_support.h"
 
@@ -81,6 +82,34 @@ TEST(Errors, DeepRecursionIsOutOfStackSpace) {
         u"Function Sum(n)\nIf n = 0 Then Sum = 0 Else Sum = n + Sum(n - 1)\nEnd Function\n"
         u"Out.Echo Sum(500)");
     EXPECT_EQ(h.text(), "125250");
+}
+
+// A thread's own stack bounds recursion too: on a thread with a small stack the recursion
+// ends in error 28 before the value stack is full.
+TEST(Errors, DeepRecursionOnASmallThreadStackIsOutOfStackSpace) {
+    int number = 0;
+    pthread_attr_t attr;
+    ASSERT_EQ(pthread_attr_init(&attr), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attr, size_t(4) << 20), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* p) -> void* {
+                      script::Engine engine;
+                      engine.addCode(u"Function Down(n) : Down = Down(n + 1) : End Function");
+                      std::vector<automation::Variant> args = {automation::Variant(int32_t(1))};
+                      try {
+                          engine.run(u"Down", args);
+                      } catch (const script::ScriptError& e) {
+                          *static_cast<int*>(p) = e.number();
+                      }
+                      return nullptr;
+                  },
+                  &number),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(number, 28);
 }
 
 // An engine made with a small stack holds fewer calls, and says so the same way.

@@ -129,6 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
                            "Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"a\", 1\n"
                            "Out.Echo d.Exists(\"a\")",
                            "True"},
-                      Case{"CrLfLines", "a = 1\r\nb = 2\r\nOut.Echo a + b", "3"}));
+                      Case{"CrLfLines", "a = 1\r\nb = 2\r\nOut.Echo a + b", "3"},
+                      Case{"KeywordsInAnyCase",
+                           "FUNCTION f(n) : iF n tHEN f = \"y\" ELSE f = \"n\" : eNd FuNcTiOn\n"
+                           "REM gone\nrEm gone too\nOut.Echo f(1), f(0), NOTHING Is nothing",
+                           "y n True"},
+                      // Longer or shorter than a keyword, with a digit or a letter beyond
+                      // ASCII, a name is an identifier.
+                      Case{"NamesNearKeywords",
+                           "Endx = 1 : Ifs = 2 : Functions = 3 : Nothings = 4 : Remark = 5\n"
+                           "En = 6 : Sub1 = 7 : Énd = 8 : Out.Echo Endx + Ifs + Functions + "
+                           "Nothings + Remark + En + Sub1 + Énd",
+                           "36"}));
 
 }  // namespace

@@ -1,6 +1,7 @@
 // yscript, the command-line runner: output of WScript.Echo, arguments, exit codes, the
 // error line on standard error, the time-out option and the encodings of script files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
@@ -120,31 +121,69 @@ TEST_F(YScript, ClassTerminateRunsAtTheEnd) {
     EXPECT_EQ(run({f}).out, "end of script\nterminated\n");
 }
 
+// The depth of script recursion is bounded by the program's own stack, whatever its limit:
+// the recursion ends in error 28, not in a crash, and a lower limit ends it sooner.
+TEST_F(YScript, RecursionEndsWithinTheStackLimit) {
+    QString f = write("deep.vbs",
+                      "Dim depth\n"
+                      "Function Down(n)\ndepth = n\nDown = Down(n + 1)\nEnd Function\n"
+                      "On Error Resume Next\nDown 1\nWScript.Echo Err.Number, depth\n");
+    int previous = 0;
+    for (rlim_t limit : {rlim_t(4) << 20, rlim_t(16) << 20}) {
+        QProcess p;
+        p.setChildProcessModifier([limit] {
+            rlimit l{limit, limit};
+            setrlimit(RLIMIT_STACK, &l);
+        });
+        p.start(QStringLiteral(YFL_BIN_DIR "/yscript"), {f});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "crashed at a limit of " << limit;
+        const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u' ');
+        ASSERT_EQ(out.size(), 2) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(out[0], "28");
+        const int depth = out[1].trimmed().toInt();
+        EXPECT_GT(depth, previous) << "at a limit of " << limit;
+        previous = depth;
+    }
+}
+
 // The database objects and the layout model come with libraries of their own (the SQLite and
-// XML libraries), loaded when a script first creates one of their classes.
-TEST_F(YScript, DatabaseAndLayoutClassesLoadTheirLibrariesOnFirstUse) {
+// XML libraries), loaded when a script first creates one of their classes; so is RegExp's
+// module, which keeps the program's own list of libraries short.
+TEST_F(YScript, DatabaseLayoutAndPatternClassesLoadTheirLibrariesOnFirstUse) {
     QString f = write("lazy.vbs",
                       "Set fso = CreateObject(\"Scripting.FileSystemObject\")\n"
                       "Function Loaded(lib)\n"
                       "  Loaded = InStr(fso.OpenTextFile(\"/proc/self/maps\").ReadAll, lib) > 0\n"
                       "End Function\n"
-                      "WScript.Echo Loaded(\"libsqlite3\"), Loaded(\"libxml2\")\n"
+                      "Sub Show : WScript.Echo Loaded(\"libsqlite3\"), Loaded(\"libxml2\"), "
+                      "Loaded(\"yfl-regexp\") : End Sub\n"
+                      "Show\n"
                       "Set c = CreateObject(\"adodb.connection\")\n"
                       "c.Open \"Provider=SQLite;Data Source=\" & WScript.Arguments(0)\n"
                       "c.Execute \"create table t(a)\"\n"
                       "c.Execute \"insert into t values (42)\"\n"
                       "WScript.Echo c.Execute(\"select a from t\").Fields(0).Value\n"
-                      "WScript.Echo Loaded(\"libsqlite3\"), Loaded(\"libxml2\")\n"
+                      "Show\n"
                       "Set p = CreateObject(\"YFLParser.yParser\")\n"
                       "p.LoadLayout WScript.Arguments(1)\n"
-                      "WScript.Echo p.Controls.Count > 0, Loaded(\"libxml2\")\n"
+                      "WScript.Echo p.Controls.Count > 0\n"
+                      "Show\n"
+                      "Set r = New RegExp\n"
+                      "r.Pattern = \"(\\d+)-(\\d+)\"\n"
+                      "WScript.Echo r.Execute(\"tel 03-1234\")(0).SubMatches(1)\n"
+                      "Set r2 = CreateObject(\"VBScript.RegExp\")\n"
+                      "WScript.Echo r2.Test(\"\"), TypeName(r2)\n"
+                      "Show\n"
                       "On Error Resume Next\n"
                       "Set x = CreateObject(\"ADODB.NoSuchClass\")\n"
                       "WScript.Echo Err.Number\n");
     Result r = run(
         {f, dir.filePath("lazy.db"), QStringLiteral(YFL_SOURCE_DIR "/examples/qorda/demo.xml")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, "False False\n42\nTrue False\nTrue True\n429\n");
+    EXPECT_EQ(r.out,
+              "False False False\n42\nTrue False False\nTrue\nTrue True False\n1234\n"
+              "True IRegExp2\nTrue True True\n429\n");
 }
 
 TEST_F(YScript, AMissingLibraryIsNamedInTheError) {
@@ -152,14 +191,24 @@ TEST_F(YScript, AMissingLibraryIsNamedInTheError) {
     ASSERT_TRUE(QDir(dir.path()).mkpath("bin"));
     const QString lone = dir.filePath("bin/yscript");
     ASSERT_TRUE(QFile::copy(QStringLiteral(YFL_BIN_DIR "/yscript"), lone));
-    QString f = write("db.vbs", "Set c = CreateObject(\"ADODB.Connection\")\n");
-    QProcess p;
-    p.start(lone, {f});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
-              f + "(1, 1) error 429: ActiveX component can't create object: the library "
-                  "'yfl-adodb' could not be loaded (not found beside the program)\n");
+    const struct {
+        const char* code;
+        const char* library;
+    } cases[] = {
+        {"Set c = CreateObject(\"ADODB.Connection\")\n", "yfl-adodb"},
+        {"Set r = New RegExp\n", "yfl-regexp"},
+        {"Set r = CreateObject(\"VBScript.RegExp\")\n", "yfl-regexp"},
+    };
+    for (const auto& c : cases) {
+        QString f = write("lone.vbs", c.code);
+        QProcess p;
+        p.start(lone, {f});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 1) << c.code;
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()),
+                  f + "(1, 1) error 429: ActiveX component can't create object: the library '" +
+                      c.library + "' could not be loaded (not found beside the program)\n");
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace script::lib {
 
+using namespace Qt::StringLiterals;
 using automation::Args;
 using automation::Currency;
 using automation::Decimal;
@@ -320,73 +321,76 @@ void registerConversionFunctions(Runtime& rt) {
     // The C* functions: one argument, the coercions of the value layer. They give a value and
     // nothing else, so one written as a statement (Call CInt(1)) is refused with error 458, as
     // the platform does.
-    const auto conversion = [&rt](const char* name, Variant (*convert)(const Variant&)) {
+    const auto conversion = [&rt](const QString& name, Variant (*convert)(const Variant&)) {
         rt.addFunction(name, 1, 1, [convert](CallContext& ctx, Args a) {
             if (ctx.isStatement()) fail(errc::VariableUsesUnsupportedType);
             return convert(a[0]);
         });
     };
-    conversion("CBool", [](const Variant& v) { return Variant(automation::toBool(v)); });
-    conversion("CByte", [](const Variant& v) { return Variant(automation::toByte(v)); });
-    conversion("CCur", [](const Variant& v) { return Variant(automation::toCurrency(v)); });
-    conversion("CDate", [](const Variant& v) { return Variant::date(cdate(v)); });
-    conversion("CDbl", [](const Variant& v) { return Variant(automation::toDouble(v)); });
-    conversion("CInt", [](const Variant& v) { return Variant(automation::toInteger(v)); });
-    conversion("CLng", [](const Variant& v) { return Variant(automation::toLong(v)); });
-    conversion("CSng", [](const Variant& v) { return Variant(automation::toSingle(v)); });
-    conversion("CStr", [](const Variant& v) { return Variant(automation::toText(v)); });
+    conversion(u"CBool"_s, [](const Variant& v) { return Variant(automation::toBool(v)); });
+    conversion(u"CByte"_s, [](const Variant& v) { return Variant(automation::toByte(v)); });
+    conversion(u"CCur"_s, [](const Variant& v) { return Variant(automation::toCurrency(v)); });
+    conversion(u"CDate"_s, [](const Variant& v) { return Variant::date(cdate(v)); });
+    conversion(u"CDbl"_s, [](const Variant& v) { return Variant(automation::toDouble(v)); });
+    conversion(u"CInt"_s, [](const Variant& v) { return Variant(automation::toInteger(v)); });
+    conversion(u"CLng"_s, [](const Variant& v) { return Variant(automation::toLong(v)); });
+    conversion(u"CSng"_s, [](const Variant& v) { return Variant(automation::toSingle(v)); });
+    conversion(u"CStr"_s, [](const Variant& v) { return Variant(automation::toText(v)); });
 
-    rt.addFunction("Int", 1, 1, [](CallContext&, Args a) { return wholePart(a[0], true); });
-    rt.addFunction("Fix", 1, 1, [](CallContext&, Args a) { return wholePart(a[0], false); });
-    rt.addFunction("Round", 1, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"Int"_s, 1, 1, [](CallContext&, Args a) { return wholePart(a[0], true); });
+    rt.addFunction(u"Fix"_s, 1, 1, [](CallContext&, Args a) { return wholePart(a[0], false); });
+    rt.addFunction(u"Round"_s, 1, 2, [](CallContext&, Args a) {
         const int32_t decimals = longArg(a, 1, 0);
         if (decimals < 0) fail(errc::InvalidProcedureCall);
         return roundValue(a[0], decimals);
     });
-    rt.addFunction("Abs", 1, 1, [](CallContext&, Args a) { return absValue(a[0]); });
-    rt.addFunction("Sgn", 1, 1, [](CallContext&, Args a) { return signOf(a[0]); });
-    rt.addFunction("Hex", 1, 1, [](CallContext&, Args a) { return radixText(a[0], 16); });
-    rt.addFunction("Oct", 1, 1, [](CallContext&, Args a) { return radixText(a[0], 8); });
+    rt.addFunction(u"Abs"_s, 1, 1, [](CallContext&, Args a) { return absValue(a[0]); });
+    rt.addFunction(u"Sgn"_s, 1, 1, [](CallContext&, Args a) { return signOf(a[0]); });
+    rt.addFunction(u"Hex"_s, 1, 1, [](CallContext&, Args a) { return radixText(a[0], 16); });
+    rt.addFunction(u"Oct"_s, 1, 1, [](CallContext&, Args a) { return radixText(a[0], 8); });
 
-    rt.addFunction("Asc", 1, 1, [](CallContext&, Args a) { return ascOf(a); });
+    rt.addFunction(u"Asc"_s, 1, 1, [](CallContext&, Args a) { return ascOf(a); });
     // Text is UTF-16 here, so the "bytes" of AscB are those of the first code unit.
-    rt.addFunction("AscB", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"AscB"_s, 1, 1, [](CallContext&, Args a) {
         return Variant(int16_t(firstChar(a).unicode() & 0xFF));
     });
-    rt.addFunction("AscW", 1, 1,
+    rt.addFunction(u"AscW"_s, 1, 1,
                    [](CallContext&, Args a) { return Variant(int16_t(firstChar(a).unicode())); });
-    rt.addFunction("Chr", 1, 1,
+    rt.addFunction(u"Chr"_s, 1, 1,
                    [](CallContext&, Args a) { return Variant(characterOf(longArg(a, 0))); });
-    rt.addFunction("ChrB", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"ChrB"_s, 1, 1, [](CallContext&, Args a) {
         const int32_t code = longArg(a, 0);
         if (code < 0 || code > 255) fail(errc::InvalidProcedureCall);
         return Variant(QString(QChar(char16_t(code))));
     });
-    rt.addFunction("ChrW", 1, 1, [](CallContext&, Args a) { return chrWOf(a); });
+    rt.addFunction(u"ChrW"_s, 1, 1, [](CallContext&, Args a) { return chrWOf(a); });
 
-    rt.addFunction("IsArray", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isArray()); });
-    rt.addFunction("IsDate", 1, 1, [](CallContext&, Args a) { return Variant(isDate(a[0])); });
-    rt.addFunction("IsEmpty", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isEmpty()); });
-    rt.addFunction("IsNull", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isNull()); });
-    rt.addFunction("IsNumeric", 1, 1,
+    rt.addFunction(u"IsArray"_s, 1, 1,
+                   [](CallContext&, Args a) { return Variant(a[0].isArray()); });
+    rt.addFunction(u"IsDate"_s, 1, 1, [](CallContext&, Args a) { return Variant(isDate(a[0])); });
+    rt.addFunction(u"IsEmpty"_s, 1, 1,
+                   [](CallContext&, Args a) { return Variant(a[0].isEmpty()); });
+    rt.addFunction(u"IsNull"_s, 1, 1, [](CallContext&, Args a) { return Variant(a[0].isNull()); });
+    rt.addFunction(u"IsNumeric"_s, 1, 1,
                    [](CallContext&, Args a) { return Variant(isNumeric(a[0])); });
-    rt.addFunction("IsObject", 1, 1, [](CallContext&, Args a) { return Variant(a[0].isObject()); });
-    rt.addFunction("TypeName", 1, 1,
+    rt.addFunction(u"IsObject"_s, 1, 1,
+                   [](CallContext&, Args a) { return Variant(a[0].isObject()); });
+    rt.addFunction(u"TypeName"_s, 1, 1,
                    [](CallContext&, Args a) { return Variant(automation::typeName(a[0])); });
-    rt.addFunction("VarType", 1, 1,
+    rt.addFunction(u"VarType"_s, 1, 1,
                    [](CallContext&, Args a) { return Variant(int16_t(varTypeOf(a[0]))); });
 
-    rt.addFunction("Array", 0, -1, [](CallContext&, Args a) {
+    rt.addFunction(u"Array"_s, 0, -1, [](CallContext&, Args a) {
         std::vector<Variant> items(a.begin(), a.end());
         for (Variant& item : items)
             if (item.isMissing()) item.clear();  // Array(1, , 3): the hole is Empty
         return Variant(automation::SafeArray::fromVector(std::move(items)));
     });
-    rt.addFunction("LBound", 1, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"LBound"_s, 1, 2, [](CallContext&, Args a) {
         const automation::SafeArray& array = arrayArg(a);
         return Variant(array.lbound(dimensionArg(a, array)));
     });
-    rt.addFunction("UBound", 1, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"UBound"_s, 1, 2, [](CallContext&, Args a) {
         const automation::SafeArray& array = arrayArg(a);
         return Variant(array.ubound(dimensionArg(a, array)));
     });

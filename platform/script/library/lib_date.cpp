@@ -14,6 +14,7 @@
 
 namespace script::lib {
 
+using namespace Qt::StringLiterals;
 using automation::Args;
 using automation::Locale;
 using automation::Variant;
@@ -264,7 +265,7 @@ Variant datePart(Args a) {
 
 // Year, Month, ...: one part of a date; Null gives Null.
 template <class Part>
-void addPart(Runtime& rt, const char* name, Part part) {
+void addPart(Runtime& rt, const QString& name, Part part) {
     rt.addFunction(name, 1, 1, [part](CallContext&, Args a) {
         const Variant v = value(a, 0);
         if (v.isNull()) return v;
@@ -290,18 +291,18 @@ int firstDayOfWeekArg(Args a, size_t i, int fallback) {
 }
 
 void registerDateFunctions(Runtime& rt) {
-    rt.addFunction("Now", 0, 0, [](CallContext&, Args) { return Variant::date(nowSerial()); });
-    rt.addFunction("Date", 0, 0,
+    rt.addFunction(u"Now"_s, 0, 0, [](CallContext&, Args) { return Variant::date(nowSerial()); });
+    rt.addFunction(u"Date"_s, 0, 0,
                    [](CallContext&, Args) { return Variant::date(std::trunc(nowSerial())); });
-    rt.addFunction("Time", 0, 0, [](CallContext&, Args) {
+    rt.addFunction(u"Time"_s, 0, 0, [](CallContext&, Args) {
         const double now = nowSerial();
         return Variant::date(now - std::trunc(now));
     });
-    rt.addFunction("Timer", 0, 0, [](CallContext& ctx, Args) {
+    rt.addFunction(u"Timer"_s, 0, 0, [](CallContext& ctx, Args) {
         return Variant(static_cast<float>(ctx.secondsSinceMidnight()));
     });
 
-    rt.addFunction("DateSerial", 3, 3, [](CallContext&, Args a) {
+    rt.addFunction(u"DateSerial"_s, 3, 3, [](CallContext&, Args a) {
         // Years 0..99 are read in the two-digit window (0..29 as 2000..2029, 30..99 as
         // 1930..1999); month and day carry over (month 13, day 0, day -1 are fine).
         const int year = automation::windowYear(longArg(a, 0));
@@ -309,32 +310,32 @@ void registerDateFunctions(Runtime& rt) {
         if (!serial) fail(errc::InvalidProcedureCall);
         return Variant::date(*serial);
     });
-    rt.addFunction("TimeSerial", 3, 3, [](CallContext&, Args a) {
+    rt.addFunction(u"TimeSerial"_s, 3, 3, [](CallContext&, Args a) {
         return Variant::date(
             automation::timeFromParts(longArg(a, 0), longArg(a, 1), longArg(a, 2)));
     });
-    rt.addFunction("DateValue", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"DateValue"_s, 1, 1, [](CallContext&, Args a) {
         if (isNullDate(a, 0)) return Variant::null();
         return Variant::date(std::trunc(dateArg(a, 0)));
     });
-    rt.addFunction("TimeValue", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"TimeValue"_s, 1, 1, [](CallContext&, Args a) {
         if (isNullDate(a, 0)) return Variant::null();
         const double serial = dateArg(a, 0);
         return Variant::date(std::fabs(serial - std::trunc(serial)));
     });
 
-    rt.addFunction("DateAdd", 3, 3, [](CallContext&, Args a) { return dateAdd(a); });
-    rt.addFunction("DateDiff", 3, 5, [](CallContext&, Args a) { return dateDiff(a); });
-    rt.addFunction("DatePart", 2, 4, [](CallContext&, Args a) { return datePart(a); });
+    rt.addFunction(u"DateAdd"_s, 3, 3, [](CallContext&, Args a) { return dateAdd(a); });
+    rt.addFunction(u"DateDiff"_s, 3, 5, [](CallContext&, Args a) { return dateDiff(a); });
+    rt.addFunction(u"DatePart"_s, 2, 4, [](CallContext&, Args a) { return datePart(a); });
 
     using automation::DateParts;
-    addPart(rt, "Year", [](const DateParts& p) { return p.year; });
-    addPart(rt, "Month", [](const DateParts& p) { return p.month; });
-    addPart(rt, "Day", [](const DateParts& p) { return p.day; });
-    addPart(rt, "Hour", [](const DateParts& p) { return p.hour; });
-    addPart(rt, "Minute", [](const DateParts& p) { return p.minute; });
-    addPart(rt, "Second", [](const DateParts& p) { return p.second; });
-    rt.addFunction("Weekday", 1, 2, [](CallContext&, Args a) {
+    addPart(rt, u"Year"_s, [](const DateParts& p) { return p.year; });
+    addPart(rt, u"Month"_s, [](const DateParts& p) { return p.month; });
+    addPart(rt, u"Day"_s, [](const DateParts& p) { return p.day; });
+    addPart(rt, u"Hour"_s, [](const DateParts& p) { return p.hour; });
+    addPart(rt, u"Minute"_s, [](const DateParts& p) { return p.minute; });
+    addPart(rt, u"Second"_s, [](const DateParts& p) { return p.second; });
+    rt.addFunction(u"Weekday"_s, 1, 2, [](CallContext&, Args a) {
         const int firstDay = firstDayOfWeekArg(a, 1);
         const Variant v = value(a, 0);
         if (v.isNull()) return v;
@@ -342,7 +343,7 @@ void registerDateFunctions(Runtime& rt) {
         return Variant(int16_t((day - firstDay + 7) % 7 + 1));
     });
 
-    rt.addFunction("WeekdayName", 1, 3, [](CallContext&, Args a) {
+    rt.addFunction(u"WeekdayName"_s, 1, 3, [](CallContext&, Args a) {
         rejectNullFrom(a, 0);
         const int32_t n = longArg(a, 0);
         const bool abbreviate = boolArg(a, 1, false);
@@ -352,7 +353,7 @@ void registerDateFunctions(Runtime& rt) {
         const int index = (n - 1 + firstDay - 1) % 7;  // 0 Sunday
         return Variant(abbreviate ? locale.dayAbbrevs[index] : locale.dayNames[index]);
     });
-    rt.addFunction("MonthName", 1, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"MonthName"_s, 1, 2, [](CallContext&, Args a) {
         rejectNullFrom(a, 0);
         const int32_t n = longArg(a, 0);
         const bool abbreviate = boolArg(a, 1, false);

@@ -8,6 +8,7 @@
 
 namespace script::lib {
 
+using namespace Qt::StringLiterals;
 using automation::Args;
 using automation::Locale;
 using automation::Variant;
@@ -144,11 +145,13 @@ Variant format(Args a) {
 }  // namespace
 
 void registerFormatFunctions(Runtime& rt) {
-    rt.addFunction("FormatNumber", 1, 5, [](CallContext&, Args a) { return formatNumber(a); });
-    rt.addFunction("FormatCurrency", 1, 5, [](CallContext&, Args a) { return formatCurrency(a); });
-    rt.addFunction("FormatPercent", 1, 5, [](CallContext&, Args a) { return formatPercent(a); });
-    rt.addFunction("FormatDateTime", 1, 2, [](CallContext&, Args a) { return formatDateTime(a); });
-    rt.addFunction("Format", 1, 4, [](CallContext&, Args a) { return format(a); });
+    rt.addFunction(u"FormatNumber"_s, 1, 5, [](CallContext&, Args a) { return formatNumber(a); });
+    rt.addFunction(u"FormatCurrency"_s, 1, 5,
+                   [](CallContext&, Args a) { return formatCurrency(a); });
+    rt.addFunction(u"FormatPercent"_s, 1, 5, [](CallContext&, Args a) { return formatPercent(a); });
+    rt.addFunction(u"FormatDateTime"_s, 1, 2,
+                   [](CallContext&, Args a) { return formatDateTime(a); });
+    rt.addFunction(u"Format"_s, 1, 4, [](CallContext&, Args a) { return format(a); });
 }
 
 }  // namespace script::lib

@@ -6,6 +6,7 @@
 
 namespace script::lib {
 
+using namespace Qt::StringLiterals;
 using automation::Args;
 using automation::Variant;
 
@@ -35,7 +36,7 @@ void registerInteractionFunctions(Runtime& rt) {
     // vbNo 7. The help file and context are accepted and unused, as there is no help viewer.
     // An omitted title leaves the host's own. A host without dialogs (the console runner)
     // only shows the prompt, and the box answers as if Enter had been pressed.
-    rt.addFunction("MsgBox", 1, 5, [](CallContext& ctx, Args a) {
+    rt.addFunction(u"MsgBox"_s, 1, 5, [](CallContext& ctx, Args a) {
         const QString prompt = textArg(a, 0);
         const int32_t buttons = longArg(a, 1, 0);
         const QString title = textArg(a, 2, QString());
@@ -45,7 +46,7 @@ void registerInteractionFunctions(Runtime& rt) {
     });
     // InputBox(prompt[, title[, default[, xpos, ypos[, helpfile, context]]]]): the text typed,
     // or Empty when the person cancels, so that a script can tell Cancel from an empty answer.
-    rt.addFunction("InputBox", 1, 7, [](CallContext& ctx, Args a) {
+    rt.addFunction(u"InputBox"_s, 1, 7, [](CallContext& ctx, Args a) {
         const QString prompt = textArg(a, 0);
         const QString title = textArg(a, 1, QString());
         const QString defaultText = textArg(a, 2, QString());

@@ -6,6 +6,7 @@
 
 namespace script::lib {
 
+using namespace Qt::StringLiterals;
 using automation::Args;
 using automation::Locale;
 using automation::Variant;
@@ -38,9 +39,9 @@ const Locale& localeArg(Args a, const Locale& host) {
 }  // namespace
 
 void registerLocaleFunctions(Runtime& rt) {
-    rt.addFunction("GetLocale", 0, 0,
+    rt.addFunction(u"GetLocale"_s, 0, 0,
                    [](CallContext&, Args) { return Variant(int32_t(Locale::current().lcid)); });
-    rt.addFunction("SetLocale", 1, 1, [](CallContext& ctx, Args a) {
+    rt.addFunction(u"SetLocale"_s, 1, 1, [](CallContext& ctx, Args a) {
         const int32_t previous = Locale::current().lcid;
         const Locale& host = ctx.core().hostLocale();
         ctx.core().setScriptLocale(given(a, 0) ? localeArg(a, host) : host);

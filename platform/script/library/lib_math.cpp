@@ -7,6 +7,7 @@
 
 namespace script::lib {
 
+using namespace Qt::StringLiterals;
 using automation::Args;
 using automation::Variant;
 namespace errc = automation::errc;
@@ -87,29 +88,29 @@ int32_t colourPart(Args a, size_t i) {
 }  // namespace
 
 void registerMathFunctions(Runtime& rt) {
-    rt.addFunction("Atn", 1, 1,
+    rt.addFunction(u"Atn"_s, 1, 1,
                    [](CallContext&, Args a) { return finite(std::atan(numberArg(a, 0))); });
-    rt.addFunction("Cos", 1, 1,
+    rt.addFunction(u"Cos"_s, 1, 1,
                    [](CallContext&, Args a) { return finite(std::cos(numberArg(a, 0))); });
-    rt.addFunction("Sin", 1, 1,
+    rt.addFunction(u"Sin"_s, 1, 1,
                    [](CallContext&, Args a) { return finite(std::sin(numberArg(a, 0))); });
-    rt.addFunction("Tan", 1, 1,
+    rt.addFunction(u"Tan"_s, 1, 1,
                    [](CallContext&, Args a) { return finite(std::tan(numberArg(a, 0))); });
-    rt.addFunction("Exp", 1, 1,
+    rt.addFunction(u"Exp"_s, 1, 1,
                    [](CallContext&, Args a) { return finite(std::exp(numberArg(a, 0))); });
-    rt.addFunction("Log", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"Log"_s, 1, 1, [](CallContext&, Args a) {
         const double x = numberArg(a, 0);
         if (x <= 0) fail(errc::InvalidProcedureCall);
         return finite(std::log(x));
     });
-    rt.addFunction("Sqr", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"Sqr"_s, 1, 1, [](CallContext&, Args a) {
         const double x = numberArg(a, 0);
         if (x < 0) fail(errc::InvalidProcedureCall);
         return finite(std::sqrt(x));
     });
 
-    rt.addFunction("Rnd", 0, 1, [](CallContext&, Args a) { return rnd(a); });
-    rt.addFunction("Randomize", 0, 1, [](CallContext& ctx, Args a) {
+    rt.addFunction(u"Rnd"_s, 0, 1, [](CallContext&, Args a) { return rnd(a); });
+    rt.addFunction(u"Randomize"_s, 0, 1, [](CallContext& ctx, Args a) {
         // A statement, with no value to give: x = Randomize(0) is a type mismatch.
         if (!ctx.isStatement()) fail(errc::TypeMismatch);
         // Without a number the clock seeds the generator.
@@ -118,18 +119,18 @@ void registerMathFunctions(Runtime& rt) {
         return Variant();
     });
 
-    rt.addFunction("RGB", 3, 3, [](CallContext&, Args a) {
+    rt.addFunction(u"RGB"_s, 3, 3, [](CallContext&, Args a) {
         return Variant(
             int32_t(colourPart(a, 0) | (colourPart(a, 1) << 8) | (colourPart(a, 2) << 16)));
     });
 
-    rt.addFunction("ScriptEngine", 0, 0,
+    rt.addFunction(u"ScriptEngine"_s, 0, 0,
                    [](CallContext&, Args) { return Variant(QStringLiteral("VBScript")); });
-    rt.addFunction("ScriptEngineMajorVersion", 0, 0,
+    rt.addFunction(u"ScriptEngineMajorVersion"_s, 0, 0,
                    [](CallContext&, Args) { return Variant(int32_t(5)); });
-    rt.addFunction("ScriptEngineMinorVersion", 0, 0,
+    rt.addFunction(u"ScriptEngineMinorVersion"_s, 0, 0,
                    [](CallContext&, Args) { return Variant(int32_t(8)); });
-    rt.addFunction("ScriptEngineBuildVersion", 0, 0,
+    rt.addFunction(u"ScriptEngineBuildVersion"_s, 0, 0,
                    [](CallContext&, Args) { return Variant(int32_t(1)); });
 }
 

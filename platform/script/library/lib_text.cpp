@@ -12,6 +12,7 @@
 
 namespace script::lib {
 
+using namespace Qt::StringLiterals;
 using automation::Args;
 using automation::SafeArray;
 using automation::Variant;
@@ -300,25 +301,25 @@ QString unescape(const QString& s) {
 void registerTextFunctions(Runtime& rt) {
     // Length and slices. Null in hands Null back; a negative count or a start before the first
     // character is error 5; a slice past the end is just shorter.
-    rt.addFunction("Len", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"Len"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(int32_t(s->size())) : Variant::null();
     });
-    rt.addFunction("LenB", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"LenB"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(int32_t(s->size() * 2)) : Variant::null();
     });
-    rt.addFunction("Left", 2, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"Left"_s, 2, 2, [](CallContext&, Args a) {
         const int32_t n = countArg(a, 1);
         const auto s = textOrNull(a, 0);
         return s ? Variant(s->left(n)) : Variant::null();
     });
-    rt.addFunction("Right", 2, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"Right"_s, 2, 2, [](CallContext&, Args a) {
         const int32_t n = countArg(a, 1);
         const auto s = textOrNull(a, 0);
         return s ? Variant(s->right(n)) : Variant::null();
     });
-    rt.addFunction("Mid", 2, 3, [](CallContext&, Args a) {
+    rt.addFunction(u"Mid"_s, 2, 3, [](CallContext&, Args a) {
         rejectNullFrom(a, 1);
         const int32_t start = longArg(a, 1);
         if (start < 1) fail(errc::InvalidProcedureCall);
@@ -327,17 +328,17 @@ void registerTextFunctions(Runtime& rt) {
         if (!s) return Variant::null();
         return Variant(s->mid(start - 1, n));
     });
-    rt.addFunction("LeftB", 2, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"LeftB"_s, 2, 2, [](CallContext&, Args a) {
         const int32_t n = countArg(a, 1);
         const auto s = textOrNull(a, 0);
         return s ? Variant(s->left(n / 2)) : Variant::null();
     });
-    rt.addFunction("RightB", 2, 2, [](CallContext&, Args a) {
+    rt.addFunction(u"RightB"_s, 2, 2, [](CallContext&, Args a) {
         const int32_t n = countArg(a, 1);
         const auto s = textOrNull(a, 0);
         return s ? Variant(s->right(n / 2)) : Variant::null();
     });
-    rt.addFunction("MidB", 2, 3, [](CallContext&, Args a) {
+    rt.addFunction(u"MidB"_s, 2, 3, [](CallContext&, Args a) {
         rejectNullFrom(a, 1);
         const int32_t start = longArg(a, 1);
         if (start < 1) fail(errc::InvalidProcedureCall);
@@ -350,37 +351,37 @@ void registerTextFunctions(Runtime& rt) {
         return Variant(end > first ? s->mid(first, end - first) : QString());
     });
 
-    rt.addFunction("InStr", 2, 4, [](CallContext&, Args a) { return inStr(a); });
-    rt.addFunction("InStrRev", 2, 4, [](CallContext&, Args a) { return inStrRev(a); });
-    rt.addFunction("Replace", 3, 6, [](CallContext& ctx, Args a) { return replace(ctx, a); });
+    rt.addFunction(u"InStr"_s, 2, 4, [](CallContext&, Args a) { return inStr(a); });
+    rt.addFunction(u"InStrRev"_s, 2, 4, [](CallContext&, Args a) { return inStrRev(a); });
+    rt.addFunction(u"Replace"_s, 3, 6, [](CallContext& ctx, Args a) { return replace(ctx, a); });
 
-    rt.addFunction("Trim", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"Trim"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(trimmed(*s, true, true)) : Variant::null();
     });
-    rt.addFunction("LTrim", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"LTrim"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(trimmed(*s, true, false)) : Variant::null();
     });
-    rt.addFunction("RTrim", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"RTrim"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(trimmed(*s, false, true)) : Variant::null();
     });
-    rt.addFunction("UCase", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"UCase"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(mapCase(*s, true)) : Variant::null();
     });
-    rt.addFunction("LCase", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"LCase"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(mapCase(*s, false)) : Variant::null();
     });
 
-    rt.addFunction("Space", 1, 1, [](CallContext& ctx, Args a) {
+    rt.addFunction(u"Space"_s, 1, 1, [](CallContext& ctx, Args a) {
         const int32_t n = countArg(a, 0);
         checkLength(ctx, n);
         return Variant(QString(n, u' '));
     });
-    rt.addFunction("String", 2, 2, [](CallContext& ctx, Args a) {
+    rt.addFunction(u"String"_s, 2, 2, [](CallContext& ctx, Args a) {
         const Variant count = value(a, 0);
         const Variant character = value(a, 1);
         if (count.isNull() || character.isNull()) return Variant::null();
@@ -396,7 +397,7 @@ void registerTextFunctions(Runtime& rt) {
         }
         return Variant(QString(n, unit.front()));
     });
-    rt.addFunction("StrReverse", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"StrReverse"_s, 1, 1, [](CallContext&, Args a) {
         const QString s = textArg(a, 0);
         QString out;
         out.reserve(s.size());
@@ -412,7 +413,7 @@ void registerTextFunctions(Runtime& rt) {
         }
         return Variant(out);
     });
-    rt.addFunction("StrComp", 2, 3, [](CallContext&, Args a) {
+    rt.addFunction(u"StrComp"_s, 2, 3, [](CallContext&, Args a) {
         const bool textCompare = textCompareArg(a, 2);
         const auto x = textOrNull(a, 0);
         const auto y = textOrNull(a, 1);
@@ -421,15 +422,15 @@ void registerTextFunctions(Runtime& rt) {
         return Variant(int16_t(c < 0 ? -1 : c > 0 ? 1 : 0));
     });
 
-    rt.addFunction("Split", 1, 4, [](CallContext&, Args a) { return split(a); });
-    rt.addFunction("Join", 1, 2, [](CallContext& ctx, Args a) { return join(ctx, a); });
-    rt.addFunction("Filter", 2, 4, [](CallContext&, Args a) { return filter(a); });
+    rt.addFunction(u"Split"_s, 1, 4, [](CallContext&, Args a) { return split(a); });
+    rt.addFunction(u"Join"_s, 1, 2, [](CallContext& ctx, Args a) { return join(ctx, a); });
+    rt.addFunction(u"Filter"_s, 2, 4, [](CallContext&, Args a) { return filter(a); });
 
-    rt.addFunction("Escape", 1, 1, [](CallContext& ctx, Args a) {
+    rt.addFunction(u"Escape"_s, 1, 1, [](CallContext& ctx, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(escape(ctx, *s)) : Variant::null();
     });
-    rt.addFunction("Unescape", 1, 1, [](CallContext&, Args a) {
+    rt.addFunction(u"Unescape"_s, 1, 1, [](CallContext&, Args a) {
         const auto s = textOrNull(a, 0);
         return s ? Variant(unescape(*s)) : Variant::null();
     });
