@@ -62,6 +62,10 @@ struct Designer {
         window = std::make_unique<DesignerWindow>(path);
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The window's shortcuts (undo, redo) answer only in the active window; under a window
+        // manager on a busy machine the activation may come after the exposure.
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
     }
     ~Designer() {
         window.reset();
