@@ -12,16 +12,14 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTextBlock>
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <QTextOption>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <vector>
 
 #include "automation/error.h"
+#include "field_look.h"
 #include "key_codes.h"
 #include "ui/deferred_text.h"
 #include "ui/units.h"
@@ -56,29 +54,13 @@ FieldTextBox::FieldTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     setAutoFillBackground(true);
     // Mouse moves are reported with and without a button held.
     viewport()->setMouseTracking(true);
+    // Called in place, as the signal is emitted: the field's Change runs inside the write.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (auto changed = handlers_.changed) changed();
+    });
     applyPalette();
     applyFrame();
 }
-
-namespace {
-
-// The longest word that the box still wraps at word boundaries (see fitWrapTo).
-constexpr qsizetype kLongestWrappedWord = 1024;
-
-// Whether some stretch of `text` longer than kLongestWrappedWord offers no place to break a
-// line.
-bool hasOverlongWord(const QString& text) {
-    if (text.size() <= kLongestWrappedWord) return false;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    qsizetype last = 0;
-    for (qsizetype at = breaks.toNextBoundary(); at >= 0; at = breaks.toNextBoundary()) {
-        if (at - last > kLongestWrappedWord) return true;
-        last = at;
-    }
-    return text.size() - last > kLongestWrappedWord;
-}
-
-}  // namespace
 
 // The text layout looks for the end of a word before it breaks a line inside it, so a word
 // far longer than a line costs a walk to its end for every line it fills, which grows with
@@ -98,26 +80,6 @@ void FieldTextBox::fitWrapTo(const QString& text, const std::function<void()>& r
 }
 
 namespace {
-
-// Whether the editor shows `text` exactly as it is, line by line at "\n": what it turns into
-// other characters or other line breaks (CR, the Unicode separators, the no-break space, the
-// frame marks) it keeps only after the replacement, so such a text goes into the editor.
-bool showsAsIs(const QString& text) {
-    for (QChar c : text) {
-        switch (c.unicode()) {
-            case u'\r':
-            case QChar::Nbsp:
-            case QChar::LineSeparator:
-            case QChar::ParagraphSeparator:
-            case 0xfdd0:
-            case 0xfdd1:
-                return false;
-            default:
-                break;
-        }
-    }
-    return true;
-}
 
 // Events that leave what the editor holds unread: the box may answer them with the text it
 // keeps and paints itself. Every other event reaches an editor that shows the box's text.
@@ -226,53 +188,12 @@ QVariant FieldTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 // no selection (a replacement leaves none).
 void FieldTextBox::paintWaitingText(QPaintEvent* e) {
     QPainter painter(viewport());
-    const QTextDocument* doc = document();
-    const qreal margin = doc->documentMargin();
-    QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(hasOverlongWord(waitingText_) ? QTextOption::WrapAnywhere
-                                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QRect viewportRect = viewport()->rect();
-    qreal available = viewportRect.width() > 0 ? qreal(viewportRect.width()) : qreal(INT_MAX);
-    available -= 2 * margin;
-
-    const QStringList lines = waitingText_.split(u'\n');
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
-    layouts.reserve(lines.size());
-    qreal maximumWidth = 0;
-    for (const QString& line : lines) {
-        auto layout = std::make_unique<QTextLayout>(line, doc->defaultFont());
-        layout->setTextOption(option);
-        layout->beginLayout();
-        qreal height = 0;
-        for (QTextLine l = layout->createLine(); l.isValid(); l = layout->createLine()) {
-            l.setLeadingIncluded(true);
-            l.setLineWidth(available);
-            l.setPosition(QPointF(margin, height));
-            height += l.height();
-            if (l.leading() < 0) height += qCeil(l.leading());
-            maximumWidth = qMax(maximumWidth, l.naturalTextWidth() + 2 * margin);
-        }
-        layout->endLayout();
-        layouts.push_back(std::move(layout));
-    }
-
-    QPointF offset(0, margin);
-    QRect er = e->rect();
-    painter.setBrushOrigin(offset);
-    const int maxX =
-        int(offset.x() + qMax(qreal(viewportRect.width()), maximumWidth) - margin + cursorWidth());
-    er.setRight(qMin(er.right(), maxX));
-    painter.setClipRect(er);
     painter.setPen(palette().text().color());
-    for (size_t k = 0; k < layouts.size(); ++k) {
-        QTextLayout& layout = *layouts[k];
-        QRectF r(QPointF(0, 0), layout.boundingRect().bottomRight());
-        if (k + 1 == layouts.size()) r.adjust(0, 0, 0, margin);
-        r.translate(offset);
-        if (r.bottom() >= er.top() && r.top() <= er.bottom()) layout.draw(&painter, offset, {}, er);
-        offset.ry() += r.height();
-        if (offset.y() > viewportRect.height()) break;
-    }
+    const QTextDocument* doc = document();
+    paintShownText(painter,
+                   {waitingText_, doc->defaultFont(), doc->defaultTextOption(),
+                    doc->documentMargin(), cursorWidth()},
+                   viewport()->rect(), e->rect());
 }
 
 void FieldTextBox::setLocked(bool on) {
@@ -294,22 +215,14 @@ void FieldTextBox::setBackColor(ui::OleColor color) {
 }
 
 void FieldTextBox::applyPalette() {
-    QPalette p = palette();
-    const QColor fore = ui::toQColor(foreColor_);
-    const QColor back = ui::toQColor(backColor_);
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        p.setColor(g, QPalette::Text, fore);
-        p.setColor(g, QPalette::Base, back);
-    }
-    setPalette(p);
+    applyColors(*this, foreColor_, backColor_);
 }
 
 void FieldTextBox::setAlignment(int alignment) {
     if (alignment < 0 || alignment > 2) invalidValue();
     alignment_ = alignment;
-    static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
     QTextOption option = document()->defaultTextOption();
-    option.setAlignment(kAlign[alignment]);
+    option.setAlignment(textAlignment(alignment));
     document()->setDefaultTextOption(option);
 }
 
@@ -326,14 +239,7 @@ void FieldTextBox::setBorderStyle(int style) {
 }
 
 void FieldTextBox::applyFrame() {
-    if (borderStyle_ == 0) {
-        setFrameStyle(QFrame::NoFrame);
-    } else if (appearance_ == 0) {
-        setFrameStyle(QFrame::Box | QFrame::Plain);
-        setLineWidth(1);
-    } else {
-        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    }
+    applyFrameLook(*this, appearance_, borderStyle_);
 }
 
 void FieldTextBox::setTabStop(bool on) {
@@ -526,15 +432,21 @@ void FieldTextBox::focusOutEvent(QFocusEvent* e) {
 // ---- Mouse ----------------------------------------------------------------------------------
 
 void FieldTextBox::reportMouse(const char* name, QMouseEvent* e) {
-    if (!handlers_.mouse) return;
     // Viewport positions, as the box's own: the field's coordinates, since the box covers it.
-    const QPointF at = e->position() + QPointF(viewport()->pos());
+    reportMouse(handlers_, name, e, QPointF(viewport()->pos()));
+}
+
+void FieldTextBox::reportMouse(const Handlers& handlers, const char* name, QMouseEvent* e,
+                               QPointF offset) {
+    if (!handlers.mouse) return;
+    const QPointF at = e->position() + offset;
     const bool move = e->type() == QEvent::MouseMove;
     const int16_t button = buttonMask(move ? e->buttons() : Qt::MouseButtons(e->button()));
     const int16_t shift = keys::ShiftOf(e->modifiers());
     const float x = float(ui::pixelsToTwips(at.x()));
     const float y = float(ui::pixelsToTwips(at.y()));
-    guarded([&] { handlers_.mouse(name, button, shift, x, y); });
+    const auto mouse = handlers.mouse;
+    guarded([&] { mouse(name, button, shift, x, y); });
 }
 
 void FieldTextBox::mousePressEvent(QMouseEvent* e) {

@@ -1,14 +1,16 @@
-// FieldTextBox: the field's inner box. A multi-line plain-text editor that carries the settings
-// of the platform's text box which the field forwards (lock, colours as platform colour values,
-// alignment, appearance, border, tab stop, help id, maximum length, mask character,
-// input-method mode) and selection by start and length in UTF-16 units. It reports what the
-// field's rules hang on: every key as key down, key press and key up with the platform's codes
-// (the handlers may change the code or the character), entering and leaving as real focus
-// moves, the mouse with click and double click, and dropped text. It holds no rules of the
-// field: what typing, focus and leaving do lives in yField.
+// FieldTextBox: the editor of the field's inner box, made by FieldBox when first needed. A
+// multi-line plain-text editor that carries the settings of the platform's text box which the
+// field forwards (lock, colours as platform colour values, alignment, appearance, border, tab
+// stop, help id, maximum length, mask character, input-method mode) and selection by start and
+// length in UTF-16 units. It reports what the field's rules hang on: every key as key down, key
+// press and key up with the platform's codes (the handlers may change the code or the
+// character), entering and leaving as real focus moves, the mouse with click and double click,
+// changes of the text, and dropped text. It holds no rules of the field: what typing, focus and
+// leaving do lives in yField.
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -94,8 +96,17 @@ public:
         std::function<void(const QString& text)> textDropped;
         // Text pasted: the field decides what of it goes in, and where.
         std::function<void(const QString& text)> textPasted;
+        // The text changed, once per replacement or edit.
+        std::function<void()> changed;
     };
     void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+
+    // Runs a handler; a failure inside it must not run through the toolkit's event loop.
+    static void guarded(const std::function<void()>& f);
+    // Reports a mouse event to `handlers` at its position moved by `offset` (to the box's own
+    // coordinates).
+    static void reportMouse(const Handlers& handlers, const char* name, QMouseEvent* event,
+                            QPointF offset);
 
 protected:
     bool event(QEvent* event) override;
@@ -129,8 +140,6 @@ private:
     void applyWaitingText() const;
     // Paints the waiting text as the editor will once it holds it.
     void paintWaitingText(QPaintEvent* event);
-    // Runs a handler; a failure inside it must not run through the toolkit's event loop.
-    void guarded(const std::function<void()>& f);
     int16_t runKeyPress(int16_t keyAscii);
     void reportMouse(const char* name, QMouseEvent* event);
 

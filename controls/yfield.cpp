@@ -2,8 +2,6 @@
 // box and the events, the saved settings, and the member table scripts see.
 #include "yfield.h"
 
-#include <QScrollBar>
-
 #include "automation/error.h"
 #include "field_rules.h"
 #include "frmzoom.h"
@@ -53,13 +51,13 @@ private:
 
 }  // namespace
 
-yField::yField() : mFont(*this, [this](const QFont& font) { mTextBox->setFont(font); }) {
+yField::yField() : mFont(*this, [this](const QFont& font) { mTextBox->setBoxFont(font); }) {
     ui::Surface* s = surface();
     s->setBackColor(ui::syscolor::WindowBackground);
     s->setFont(QFont(kFieldFont, 9));
     s->setAcceptDrops(true);
 
-    mTextBox = new FieldTextBox(s);
+    mTextBox = new FieldBox(s);
     mTextBox->setObjectName(QStringLiteral("TextBox"));
     mTextBox->move(0, 0);
     mTextBox->resize(s->size());
@@ -70,10 +68,7 @@ yField::yField() : mFont(*this, [this](const QFont& font) { mTextBox->setFont(fo
 yField::~yField() {
     // The inner box may outlive the field for a moment (its window goes later): from now on
     // its events reach nobody.
-    if (hasSurface() && mTextBox) {
-        QObject::disconnect(mTextBox, nullptr, mTextBox, nullptr);
-        mTextBox->setHandlers({});
-    }
+    if (hasSurface() && mTextBox) mTextBox->setHandlers({});
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -154,7 +149,7 @@ void yField::ReadProperties(ui::PropertyBag& bag) {
     mvarOccurence = savedReference(read("Occurence", Variant::nothing()));
     mvarMultiLine = boolFromVariant(read("MultiLine", false));
     mvarSyncFieldValue = boolFromVariant(read("SyncFieldValue", true));
-    mTextBox->setToolTip(textFromVariant(read("ToolTipText", QString())));
+    mTextBox->setToolTipText(textFromVariant(read("ToolTipText", QString())));
     mvarMaxValue = textFromVariant(read("MaxValue", QString()));
     mvarMinValue = textFromVariant(read("MinValue", QString()));
 }
@@ -200,13 +195,14 @@ void yField::WriteProperties(ui::PropertyBag& bag) {
     write("Occurence", nothing, nothing);
     write("MultiLine", mvarMultiLine, false);
     write("SyncFieldValue", mvarSyncFieldValue, true);
-    write("ToolTipText", mTextBox->toolTip(), QString());
+    write("ToolTipText", mTextBox->toolTipText(), QString());
     write("MaxValue", mvarMaxValue, QString());
     write("MinValue", mvarMinValue, QString());
 }
 
 void yField::Resize() {
     placeChild(mTextBox, 0, 0, scaleWidth(), scaleHeight());
+    mTextBox->placeEditor();
 }
 
 void yField::Terminate() {
@@ -529,11 +525,11 @@ void yField::SetSyncFieldValue(bool on) {
 }
 
 QString yField::ToolTipText() const {
-    return mTextBox->toolTip();
+    return mTextBox->toolTipText();
 }
 
 void yField::SetToolTipText(const QString& text) {
-    mTextBox->setToolTip(text);
+    mTextBox->setToolTipText(text);
     PropertyChanged(QStringLiteral("ToolTipText"));
 }
 
@@ -563,7 +559,7 @@ void yField::SetMinValue(const QString& bound) {
 // ---- Methods --------------------------------------------------------------------------------
 
 void yField::Refresh() {
-    mTextBox->viewport()->repaint();
+    mTextBox->repaintText();
 }
 
 void yField::ValidateControls() {

@@ -11,6 +11,7 @@
 #include "automation/object.h"
 #include "automation/variant.h"
 #include "control_common.h"
+#include "field_box.h"
 #include "field_enums.h"
 #include "field_rules.h"
 #include "field_text_box.h"
@@ -38,8 +39,9 @@ public:
 
     const automation::ClassInfo& classInfo() const override;
 
-    // The inner box; typing, focus and validation hang on its events.
-    FieldTextBox* TextBox() const { return mTextBox; }
+    // The inner box's editor, made now if the box had none yet; typing, focus and validation
+    // hang on its events.
+    FieldTextBox* TextBox() const { return mTextBox->editor(); }
 
     // ---- Properties, in the order of the public interface ----------------------------------
     ui::OleColor ForeColor() const;
@@ -193,7 +195,8 @@ private:
     void ShowText(const QString& text);
     void ShowMessage(const QString& text, bool stopIcon);
 
-    FieldTextBox* mTextBox = nullptr;
+    // The inner box, which makes its editor when something needs it.
+    FieldBox* mTextBox = nullptr;
     ControlFont mFont;
 
     QString mvarCaption;

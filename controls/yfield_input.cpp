@@ -7,7 +7,6 @@
 #include "automation/error.h"
 #include "field_rules.h"
 #include "mcommon.h"
-#include "ui/validation.h"
 #include "yfield.h"
 
 namespace yflControls {
@@ -41,9 +40,8 @@ bool keptBool(const Variant& v, bool before) {
 }  // namespace
 
 void yField::ConnectTextBox() {
-    QObject::connect(mTextBox, &QPlainTextEdit::textChanged, mTextBox,
-                     [this] { TextBox_Change(); });
     FieldTextBox::Handlers h;
+    h.changed = [this] { TextBox_Change(); };
     h.keyDown = [this](int16_t& code, int16_t shift) { TextBox_KeyDown(code, shift); };
     h.keyPress = [this](int16_t& ascii) { TextBox_KeyPress(ascii); };
     h.keyUp = [this](int16_t& code, int16_t shift) { TextBox_KeyUp(code, shift); };
@@ -57,7 +55,7 @@ void yField::ConnectTextBox() {
     h.textDropped = [this](const QString& text) { TextBox_OLEDragDrop(text); };
     h.textPasted = [this](const QString& text) { TextBox_Paste(text); };
     mTextBox->setHandlers(std::move(h));
-    ui::validation::setHandler(mTextBox, [this](bool& cancel) { TextBox_Validate(cancel); });
+    mTextBox->setValidation([this](bool& cancel) { TextBox_Validate(cancel); });
 }
 
 void yField::TextBox_Change() {
@@ -108,7 +106,8 @@ void yField::TextBox_KeyPress(int16_t& KeyAscii) {
         raiseEvent(QStringLiteral("EnterPress"));
         if (mvarPressENTER != epeDEFAULT) {
             KeyAscii = 0;
-            mCommon::EnterToTab(kEnter, mTextBox);
+            // From the editor, which has the keys.
+            mCommon::EnterToTab(kEnter, mTextBox->editor());
         }
         if (!mvarMultiLine) KeyAscii = 0;
         // A line break is two bytes of the text, and has to fit like any character.

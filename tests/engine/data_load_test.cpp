@@ -2,14 +2,14 @@
 // seen by the scripts as EncodeValue and (when the text changes) Change, with the text the
 // field shows at that moment; afterwards each field shows its last text, caret at the start,
 // unless a script moved it after the field was filled, and looks as its editor does once the
-// editor holds that text.
+// editor holds that text (a box that was only filled has no editor yet).
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPixmap>
 
 #include "automation/conversions.h"
-#include "controls/field_text_box.h"
+#include "controls/field_box.h"
 #include "engine_test_support.h"
 
 using namespace enginetest;
@@ -39,13 +39,18 @@ QString fieldsWithLoggingScripts() {
                   textbox(QStringLiteral("ename"), 2, text, script(QStringLiteral("s"), code)));
 }
 
-yflControls::FieldTextBox* boxOf(Shown& s, const QString& field) {
+yflControls::FieldBox* boxOf(Shown& s, const QString& field) {
     return s.doc()
         .controls()
         ->item(field)
         ->control()
         ->surface()
-        ->findChild<yflControls::FieldTextBox*>();
+        ->findChild<yflControls::FieldBox*>();
+}
+
+// What the field shows: the box, or the editor lying over it once there is one.
+QImage shown(yflControls::FieldBox& box) {
+    return (box.hasEditor() ? box.editor()->grab() : box.grab()).toImage();
 }
 
 }  // namespace
@@ -73,26 +78,29 @@ TEST(DataLoad, EveryStepIsSeenByTheScriptsAndTheEditorsShowTheLastText) {
         const char* field;
         QString text;
         int caret;
+        bool editor;
     } shows[] = {
-        {"deptno_1", QStringLiteral("10"), 1},  // moved by the script after it was filled
-        {"dname_1", QString(), 0},
-        {"ename_1", QStringLiteral("same"), 0},
-        {"ename_2", QStringLiteral("b"), 0},
+        {"deptno_1", QStringLiteral("10"), 1, true},  // moved by the script after it was filled
+        {"dname_1", QString(), 0, false},
+        {"ename_1", QStringLiteral("same"), 0, false},
+        {"ename_2", QStringLiteral("b"), 0, false},
     };
     for (const auto& f : shows) {
         SCOPED_TRACE(f.field);
-        yflControls::FieldTextBox* box = boxOf(s, QString::fromLatin1(f.field));
+        yflControls::FieldBox* box = boxOf(s, QString::fromLatin1(f.field));
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->text(), f.text);
         EXPECT_EQ(box->selStart(), f.caret);
         EXPECT_EQ(box->selLength(), 0);
-        // What the box paints before its editor is needed, then with the editor holding the
-        // text (putting the caret where it is needs the editor).
-        const QImage before = box->grab().toImage();
-        box->setSelStart(box->selStart());
-        EXPECT_EQ(box->toPlainText(), f.text);
-        EXPECT_EQ(box->textCursor().position(), f.caret);
-        EXPECT_FALSE(box->textCursor().hasSelection());
-        EXPECT_EQ(box->grab().toImage(), before);
+        EXPECT_EQ(box->hasEditor(), f.editor);
+        // What the field paints before its editor is needed, then with the editor holding the
+        // text (putting the caret where it is needs the editor's own copy of the text).
+        const QImage before = shown(*box);
+        yflControls::FieldTextBox* editor = box->editor();
+        editor->setSelStart(editor->selStart());
+        EXPECT_EQ(editor->toPlainText(), f.text);
+        EXPECT_EQ(editor->textCursor().position(), f.caret);
+        EXPECT_FALSE(editor->textCursor().hasSelection());
+        EXPECT_EQ(editor->grab().toImage(), before);
     }
 }
