@@ -40,22 +40,31 @@ bool keptBool(const Variant& v, bool before) {
 }  // namespace
 
 void yField::ConnectTextBox() {
-    FieldTextBox::Handlers h;
-    h.changed = [this] { TextBox_Change(); };
-    h.keyDown = [this](int16_t& code, int16_t shift) { TextBox_KeyDown(code, shift); };
-    h.keyPress = [this](int16_t& ascii) { TextBox_KeyPress(ascii); };
-    h.keyUp = [this](int16_t& code, int16_t shift) { TextBox_KeyUp(code, shift); };
-    h.entered = [this] { TextBox_GotFocus(); };
-    h.left = [this] { TextBox_LostFocus(); };
-    h.mouse = [this](const char* event, int16_t button, int16_t shift, float x, float y) {
-        TextBox_Mouse(event, button, shift, x, y);
+    // Each handler holds the field while it runs: a procedure it raises may remove the control,
+    // and the handler goes on reading the field once the procedure returns. A field that no
+    // owner holds (made on the stack) is run as it is.
+    const auto held = [this](auto handler) {
+        return [this, handler](auto&&... args) {
+            const std::shared_ptr<automation::Object> keep = weak_from_this().lock();
+            handler(args...);
+        };
     };
-    h.click = [this] { raiseEvent(QStringLiteral("Click")); };
-    h.doubleClick = [this] { raiseEvent(QStringLiteral("DblClick")); };
-    h.textDropped = [this](const QString& text) { TextBox_OLEDragDrop(text); };
-    h.textPasted = [this](const QString& text) { TextBox_Paste(text); };
+    FieldTextBox::Handlers h;
+    h.changed = held([this] { TextBox_Change(); });
+    h.keyDown = held([this](int16_t& code, int16_t shift) { TextBox_KeyDown(code, shift); });
+    h.keyPress = held([this](int16_t& ascii) { TextBox_KeyPress(ascii); });
+    h.keyUp = held([this](int16_t& code, int16_t shift) { TextBox_KeyUp(code, shift); });
+    h.entered = held([this] { TextBox_GotFocus(); });
+    h.left = held([this] { TextBox_LostFocus(); });
+    h.mouse = held([this](const char* event, int16_t button, int16_t shift, float x, float y) {
+        TextBox_Mouse(event, button, shift, x, y);
+    });
+    h.click = held([this] { raiseEvent(QStringLiteral("Click")); });
+    h.doubleClick = held([this] { raiseEvent(QStringLiteral("DblClick")); });
+    h.textDropped = held([this](const QString& text) { TextBox_OLEDragDrop(text); });
+    h.textPasted = held([this](const QString& text) { TextBox_Paste(text); });
     mTextBox->setHandlers(std::move(h));
-    mTextBox->setValidation([this](bool& cancel) { TextBox_Validate(cancel); });
+    mTextBox->setValidation(held([this](bool& cancel) { TextBox_Validate(cancel); }));
 }
 
 void yField::TextBox_Change() {

@@ -443,4 +443,43 @@ TEST_F(FieldBoxTest, AFieldReleasedByTheClickThatMadeItsEditorLeavesNothingInUse
     EXPECT_EQ(second->Text(), QStringLiteral("ok"));
 }
 
+// A procedure may remove its own field from any event of the field's editor; the field's rules
+// still run to their end afterwards (a key's code is read back, the text checked), so the field
+// stays alive until its handler returns and goes with it.
+TEST_F(FieldBoxTest, AFieldRemovedByItsOwnEventFinishesTheEventAndThenGoes) {
+    const struct {
+        const char* removing;
+        Qt::Key key;
+    } cases[] = {{"KeyDown", Qt::Key_A},
+                 {"KeyPress", Qt::Key_A},
+                 {"Change", Qt::Key_A},
+                 {"KeyUp", Qt::Key_A},
+                 {"EnterPress", Qt::Key_Return}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.removing);
+        auto f = field();
+        const QString name = QStringLiteral("txt%1").arg(placed);
+        auto other = field();
+        bool removed = false;
+        f->connectEvents([&](const QString& event, automation::Args) {
+            if (event != QLatin1String(c.removing) || removed) return;
+            removed = true;
+            doc.container->remove(name);
+        });
+        std::weak_ptr<yField> weak = f;
+        QPointer<QWidget> editor = f->TextBox();
+        f.reset();
+        editor->setFocus(Qt::TabFocusReason);
+        QTest::keyPress(editor, c.key);
+        if (editor) QTest::keyRelease(editor, c.key);
+        EXPECT_TRUE(removed);
+        EXPECT_TRUE(weak.expired());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(editor.isNull());
+        other->TextBox()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(other->TextBox(), QStringLiteral("ok"));
+        EXPECT_EQ(other->Text(), QStringLiteral("ok"));
+    }
+}
+
 }  // namespace
