@@ -123,7 +123,23 @@ void ControlContainer::eraseAt(size_t i) {
     changed_.erase(changed_.begin() + i);
     listeners_.erase(listeners_.begin() + i);
     index_.clear();
-    for (size_t k = 0; k < controls_.size(); ++k) index_.insert(controls_[k]->name().toCaseFolded(), int(k));
+    for (size_t k = 0; k < controls_.size(); ++k)
+        index_.insert(controls_[k]->name().toCaseFolded(), int(k));
+}
+
+QWidget* ControlContainer::clientFor(const Variant& container,
+                                     std::weak_ptr<automation::Object>& containerRef) {
+    // The document itself, or a control that holds controls.
+    containerRef = weak_from_this();
+    if (container.isObject() && container.objectValue() && container.objectValue().get() != this) {
+        auto* e = dynamic_cast<Extender*>(container.objectValue().get());
+        auto* cc = e ? dynamic_cast<ContainerControl*>(e->control().get()) : nullptr;
+        if (!cc || e->document() != this) return nullptr;
+        containerRef = container.objectValue();
+        return cc->clientWidget();
+    }
+    if (!container.isEmpty() && !container.isMissing() && !container.isObject()) return nullptr;
+    return surface_;
 }
 
 ExtenderRef ControlContainer::find(QStringView name) const {
@@ -148,7 +164,20 @@ ExtenderRef ControlContainer::add(const QString& classId, const QString& name,
     if (indexOf(n) >= 0)
         throw Error(kNameInUse,
                     QStringLiteral("There is already a control with the name '%1'").arg(n));
-    return place(ClassRegistry::create(classId), n, container, settings);
+    // The surface is made where the control goes. What cannot be placed, or made, is left to
+    // fail as it always does, with no tile made for it.
+    QWidget* home = nullptr;
+    if (surface_ && ClassRegistry::isRegistered(classId)) {
+        std::weak_ptr<automation::Object> containerRef;
+        if (QWidget* client = clientFor(container, containerRef))
+            home = ControlTile::parentFor(client);
+    }
+    std::shared_ptr<UserControl> control;
+    {
+        SurfaceBirthplace birthplace(home);
+        control = ClassRegistry::create(classId);
+    }
+    return place(std::move(control), n, container, settings);
 }
 
 ExtenderRef ControlContainer::add(std::shared_ptr<UserControl> control, const QString& name,
@@ -168,25 +197,20 @@ ExtenderRef ControlContainer::add(std::shared_ptr<UserControl> control, const QS
 ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const QString& name,
                                     const Variant& container, const PropertyBag* settings) {
     if (!surface_) throw Error(398, QStringLiteral("The document's window no longer exists"));
-    // Where the control goes: the document itself, or a control that holds controls.
-    QWidget* parent = surface_;
-    std::weak_ptr<automation::Object> containerRef = weak_from_this();
-    if (container.isObject() && container.objectValue() && container.objectValue().get() != this) {
-        auto* e = dynamic_cast<Extender*>(container.objectValue().get());
-        auto* cc = e ? dynamic_cast<ContainerControl*>(e->control().get()) : nullptr;
-        if (!cc || e->document() != this)
-            throw Error(errc::InvalidPropertyValue,
-                        QStringLiteral("Not a container of this document"));
-        parent = cc->clientWidget();
-        containerRef = container.objectValue();
-    } else if (!container.isEmpty() && !container.isMissing() && !container.isObject()) {
+    std::weak_ptr<automation::Object> containerRef;
+    QWidget* parent = clientFor(container, containerRef);
+    if (!parent)
         throw Error(errc::InvalidPropertyValue, QStringLiteral("Not a container of this document"));
-    }
 
     Surface* s = control->surface();
     if (!s) throw Error(398, QStringLiteral("The control's window no longer exists"));
     s->hide();
-    s->setParent(ControlTile::parentFor(parent));
+    // A surface made in its place stays there: moving a widget to the parent it has is not free.
+    QWidget* home = s->parentWidget();
+    const bool inPlace =
+        home &&
+        (home == parent || (qobject_cast<ControlTile*>(home) && home->parentWidget() == parent));
+    if (!inPlace) s->setParent(ControlTile::parentFor(parent));
     s->move(0, 0);
 
     auto extender = std::make_shared<Extender>(control, name, this, containerRef);

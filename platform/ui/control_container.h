@@ -92,6 +92,11 @@ public:
 private:
     ExtenderRef place(std::shared_ptr<UserControl> control, const QString& name,
                       const automation::Variant& container, const PropertyBag* settings);
+    // The widget that controls placed in `container` go on (the document's own, or the client
+    // of a container control of this document), with what their Container is; null when
+    // `container` is neither.
+    QWidget* clientFor(const automation::Variant& container,
+                       std::weak_ptr<automation::Object>& containerRef);
     int indexOf(QStringView name) const;
     // Takes the control at `i` out of the lists and renumbers the name index.
     void eraseAt(size_t i);
@@ -108,7 +113,7 @@ private:
     std::vector<std::shared_ptr<QStringList>> changed_;
     // Folded name -> position, so that finding a control does not walk the document.
     QHash<QString, int> index_;
-    std::vector<int> listeners_;                // per control: its PropertyChanged listener
+    std::vector<int> listeners_;  // per control: its PropertyChanged listener
 };
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "automation/error.h"
 #include "control_tile.h"
@@ -20,6 +21,29 @@ Surface::Surface(UserControl* owner, QWidget* parent) : QWidget(parent), owner_(
 }
 
 Surface::~Surface() = default;
+
+namespace {
+
+QPointer<QWidget>& birthplace() {
+    static QPointer<QWidget> parent;
+    return parent;
+}
+
+}  // namespace
+
+SurfaceBirthplace::SurfaceBirthplace(QWidget* parent) {
+    birthplace() = parent;
+}
+
+SurfaceBirthplace::~SurfaceBirthplace() {
+    birthplace() = nullptr;
+}
+
+QWidget* SurfaceBirthplace::take() {
+    QWidget* parent = birthplace();
+    birthplace() = nullptr;
+    return parent;
+}
 
 static int checkedStyle(int v) {
     if (v < 0 || v > 1) throw Error(errc::InvalidPropertyValue);

@@ -52,4 +52,20 @@ private:
     int appearance_ = 1;
 };
 
+// Where the next surface is made. A container that knows where a control goes before it creates
+// it names that widget for the time of the creation, so that the surface starts as its child:
+// a surface made as a window and moved there once its control has built its children would be
+// made a window for nothing, and every child's font and palette resolved twice.
+class SurfaceBirthplace {
+public:
+    explicit SurfaceBirthplace(QWidget* parent);
+    ~SurfaceBirthplace();
+    SurfaceBirthplace(const SurfaceBirthplace&) = delete;
+    SurfaceBirthplace& operator=(const SurfaceBirthplace&) = delete;
+
+    // The parent for the surface being made now, or null. Only the first surface made takes
+    // it: a control that makes controls of its own while it is made leaves theirs windows.
+    static QWidget* take();
+};
+
 }  // namespace ui

@@ -21,8 +21,9 @@ namespace errc = automation::errc;
 static constexpr int kNoSite = 398;
 
 // A new control has the size of a new control in a designer, 4800 x 3600 twips, until it
-// sizes itself or its container places it.
-UserControl::UserControl() : surface_(new Surface(this)) {
+// sizes itself or its container places it. Its surface starts on the widget that the creating
+// container named, else as a window of its own until it is placed.
+UserControl::UserControl() : surface_(new Surface(this, SurfaceBirthplace::take())) {
     surface_->hide();
     surface_->resize(320, 240);
 }

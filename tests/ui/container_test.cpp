@@ -174,6 +174,60 @@ TEST(ControlContainer, AFailingStartLeavesNoControlBehind) {
     EXPECT_NE(doc.controls->add(Probe::kClass, QStringLiteral("f")), nullptr);
 }
 
+// A control's surface is made where the control goes, so that it is never a window on the way
+// there; a control that makes one of its own while it is made, or one made outside a document,
+// gets a window of its own as before.
+TEST(ControlContainer, ASurfaceIsMadeWhereItsControlGoes) {
+    struct Born : Probe {
+        QWidget* bornIn = nullptr;
+        std::shared_ptr<UserControl> inner;
+        Born() : bornIn(surface()->parentWidget()), inner(ClassRegistry::create(Probe::kClass)) {}
+    };
+    ClassRegistry::registerClass(QStringLiteral("test.Born"),
+                                 [] { return std::make_shared<Born>(); });
+    auto bornIn = [](const ExtenderRef& e) { return dynamic_cast<Born&>(*e->control()).bornIn; };
+    Document doc(ScaleMode::Twips);
+    ExtenderRef sub = doc.controls->add(kPictureBoxClass, QStringLiteral("SubForm"));
+    sub->let(QStringLiteral("BorderStyle"), Variant(int16_t(0)));
+    QWidget* client = sub->control()->surface();
+
+    ExtenderRef first = doc.controls->add(QStringLiteral("test.Born"), QStringLiteral("b0"));
+    EXPECT_EQ(bornIn(first), &doc.window);
+    EXPECT_EQ(first->control()->surface()->parentWidget(), &doc.window);
+    EXPECT_TRUE(dynamic_cast<Born&>(*first->control()).inner->surface()->isWindow());
+    EXPECT_TRUE(ClassRegistry::create(QStringLiteral("test.Born"))->surface()->isWindow());
+
+    // Inside a container, and past the number of controls one widget holds, in a tile.
+    const Variant container{ObjectRef(sub)};
+    std::vector<ExtenderRef> placed;
+    for (int i = 0; i < 300; ++i)
+        placed.push_back(doc.controls->add(QStringLiteral("test.Born"),
+                                           QStringLiteral("c%1").arg(i), container));
+    EXPECT_EQ(bornIn(placed.front()), client);
+    QWidget* tile = placed.back()->control()->surface()->parentWidget();
+    EXPECT_EQ(bornIn(placed.back()), tile);
+    EXPECT_EQ(tile->parentWidget(), client);
+    EXPECT_FALSE(placed.back()->visible());
+    placed.back()->move(15, 30, 150, 60);
+    placed.back()->setVisible(true);
+    EXPECT_EQ(placed.back()->control()->surface()->geometry(), QRect(1, 2, 10, 4));
+
+    // What cannot be made or placed fails as before and leaves no widget behind.
+    const int children = client->children().size() + tile->children().size();
+    EXPECT_EQ(errorOf([&] {
+                  doc.controls->add(QStringLiteral("test.NoSuchClass"), QStringLiteral("x"),
+                                    container);
+              }),
+              automation::errc::CannotCreateObject);
+    EXPECT_EQ(errorOf([&] {
+                  doc.controls->add(QStringLiteral("test.Born"), QStringLiteral("y"),
+                                    Variant(ObjectRef(first)));
+              }),
+              380);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(client->children().size() + tile->children().size(), children);
+}
+
 // The container's unit on the way in and out: millimetres at 96 dpi (a layout's values), twips
 // at 15 to the pixel (a form's values); values read back as set, in single precision.
 TEST(Extender, PlacesInTheContainersUnit) {
