@@ -198,7 +198,7 @@ void EngineCore::load(CompiledChunk& chunk) {
         cell->kind = CellKind::Constant;
         cell->value = value;
     }
-    ++definitionGeneration_;
+    definitionsChanged();
 }
 
 // ---- Host operations --------------------------------------------------------------------
@@ -215,7 +215,7 @@ void EngineCore::addObject(const QString& name, ObjectRef object, bool addMember
         memberSources_.push_back(std::move(object));
         ++memberGeneration_;
     }
-    ++definitionGeneration_;
+    definitionsChanged();
 }
 
 void EngineCore::addCode(QStringView text) {
@@ -369,7 +369,7 @@ void EngineCore::reset() {
         c.memberGeneration = 0;
     }
     ++memberGeneration_;
-    ++definitionGeneration_;
+    definitionsChanged();
     err_->clear();
 }
 
