@@ -5,8 +5,10 @@
 
 #include "automation/conversions.h"
 #include "automation/error.h"
+#include "ctrl_extenders.h"
 #include "script/script_control.h"
 #include "script_watch.h"
+#include "ui/extender.h"
 
 namespace engine {
 
@@ -37,6 +39,12 @@ const automation::ClassInfo& CtrlExtender::classInfo() const {
     return info;
 }
 
+void CtrlExtender::SetParent(const ObjectRef& parent) {
+    mParent = parent;
+    // The parent gives the script host: the events ignored so far may have a procedure now.
+    automation::eventRoutesChanged();
+}
+
 void CtrlExtender::SetControlExtender(ObjectRef extender) {
     if (mControlExtender && mListener) mControlExtender->disconnectEvents(mListener);
     mListener = 0;
@@ -52,13 +60,32 @@ void CtrlExtender::SetControlExtender(ObjectRef extender) {
     });
 }
 
+// An event without a procedure is ignored for the control that raised it, so that it is not
+// raised again until a route changes, when the decision rested on nothing but the event's
+// name: it came from a live control's extender, through the collection that built this
+// forwarder (whose script host is read directly, and whose changes are route changes).
+void CtrlExtender::ignoreIfDecidedByName(const Variant& info, const ObjectRef& host) {
+    auto parent = Parent();
+    if (!parent || !dynamic_cast<CtrlExtenders*>(parent.get())) return;
+    if (!dynamic_cast<ui::Extender*>(mControlExtender.get())) return;
+    if (!info.isObject() || !dynamic_cast<ui::EventInfo*>(info.objectValue().get())) return;
+    if (host != static_cast<CtrlExtenders*>(parent.get())->ScriptControl()) return;
+    automation::ignoreEvent();
+}
+
 // A control goes on with its own parameter values whatever the script does: the procedure gets
 // no arguments, and any failure on the way (no parent yet, no such procedure, a procedure that
 // needs arguments or fails while it runs) ends the forwarding silently.
 void CtrlExtender::onObjectEvent(const Variant& info) {
+    // The extender's own event object and the collection that built this forwarder are read
+    // directly; anything else that stands in their place is asked by member name.
     QString eventName;
     try {
-        eventName = automation::toText(automation::objectOf(info).get(u"Name"));
+        if (auto* known =
+                info.isObject() ? dynamic_cast<ui::EventInfo*>(info.objectValue().get()) : nullptr)
+            eventName = known->name();
+        else
+            eventName = automation::toText(automation::objectOf(info).get(u"Name"));
     } catch (...) {
         return;
     }
@@ -66,7 +93,12 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
 
     ObjectRef host;
     try {
-        if (auto parent = Parent()) host = parent->get(u"ScriptControl").objectValue();
+        if (auto parent = Parent()) {
+            if (auto* extenders = dynamic_cast<CtrlExtenders*>(parent.get()))
+                host = extenders->ScriptControl();
+            else
+                host = parent->get(u"ScriptControl").objectValue();
+        }
     } catch (...) {
     }
     auto* control = dynamic_cast<script::ScriptControl*>(host.get());
@@ -77,7 +109,10 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
             mUnhandledHost = host;
             mUnhandledGeneration = generation;
         }
-        if (mUnhandled.contains(eventName)) return;
+        if (mUnhandled.contains(eventName)) {
+            ignoreIfDecidedByName(info, host);
+            return;
+        }
     }
     QString procedure;
     try {
@@ -88,7 +123,10 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
     try {
         if (control) {
             // Asked again only once the host's definitions change.
-            if (!control->RunIfDefined(procedure)) mUnhandled.insert(eventName);
+            if (!control->RunIfDefined(procedure)) {
+                mUnhandled.insert(eventName);
+                ignoreIfDecidedByName(info, host);
+            }
         } else if (host) {
             host->call(u"Run", {Variant(procedure)});
         }

@@ -22,10 +22,11 @@ public:
 
     // The collection that built this object (a back link); null until the control is finished.
     automation::ObjectRef Parent() const { return mParent.lock(); }
-    void SetParent(const automation::ObjectRef& parent) { mParent = parent; }
+    void SetParent(const automation::ObjectRef& parent);
 
 private:
     void onObjectEvent(const automation::Variant& info);
+    void ignoreIfDecidedByName(const automation::Variant& info, const automation::ObjectRef& host);
 
     automation::ObjectRef mControlExtender;
     std::weak_ptr<automation::Object> mParent;

@@ -82,7 +82,10 @@ void applyLineLook(automation::Object& line, automation::Object& pControl) {
 }
 
 CtrlExtenders::CtrlExtenders() : mvarActiveControl(std::make_shared<CtrlExtender>()) {}
-CtrlExtenders::~CtrlExtenders() = default;
+CtrlExtenders::~CtrlExtenders() {
+    // The forwarders it built have no script host from now on.
+    automation::eventRoutesChanged();
+}
 
 const automation::ClassInfo& CtrlExtenders::classInfo() const {
     using M = automation::Members<CtrlExtenders>;
@@ -116,7 +119,7 @@ const automation::ClassInfo& CtrlExtenders::classInfo() const {
          M::objectProperty(
              QStringLiteral("ScriptControl"),
              [](CtrlExtenders& c) { return Variant(c.mScriptControl); },
-             [objectArg](CtrlExtenders& c, const Variant& v) { c.mScriptControl = objectArg(v); }),
+             [objectArg](CtrlExtenders& c, const Variant& v) { c.SetScriptControl(objectArg(v)); }),
          M::objectProperty(
              QStringLiteral("SubForm"), [](CtrlExtenders& c) { return Variant(c.mSubForm); },
              [objectArg](CtrlExtenders& c, const Variant& v) { c.mSubForm = objectArg(v); }),
@@ -153,7 +156,13 @@ const automation::ClassInfo& CtrlExtenders::classInfo() const {
 void CtrlExtenders::Init(ObjectRef pUserDocument, ObjectRef pSubForm, ObjectRef pScriptControl) {
     mUserDoc = std::move(pUserDocument);
     mSubForm = std::move(pSubForm);
-    mScriptControl = std::move(pScriptControl);
+    SetScriptControl(std::move(pScriptControl));
+}
+
+void CtrlExtenders::SetScriptControl(ObjectRef host) {
+    mScriptControl = std::move(host);
+    // The forwarders' events go to another host, whose procedures are others.
+    automation::eventRoutesChanged();
 }
 
 ObjectRef CtrlExtenders::createControl(const QString& classId, const QString& name) {

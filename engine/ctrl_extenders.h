@@ -36,7 +36,7 @@ public:
         return mItems.item(vntIndexKey);
     }
     const automation::ObjectRef& ScriptControl() const { return mScriptControl; }
-    void SetScriptControl(automation::ObjectRef v) { mScriptControl = std::move(v); }
+    void SetScriptControl(automation::ObjectRef host);
     const automation::ObjectRef& SubForm() const { return mSubForm; }
     void SetSubForm(automation::ObjectRef v) { mSubForm = std::move(v); }
     const automation::ObjectRef& UserDoc() const { return mUserDoc; }

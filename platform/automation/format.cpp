@@ -373,6 +373,12 @@ QString formatValue(const Variant& value, QStringView format, const Locale& loca
     if (v.isArray()) throw Error(errc::TypeMismatch);
     if (v.type() == VarType::Error) return u"Error "_qs + QString::number(v.errorValue());
     if (format.isEmpty()) return plainText(v, locale);
+    // The format of every text field, written for each value shown: "@" gives the text as it
+    // is (see formatAsText), without the sections being parsed.
+    if (format == u"@") {
+        QString text = plainText(v, locale);
+        return text.isEmpty() ? QString() : text;
+    }
     if (const std::optional<Named> named = namedFormat(format)) return formatNamed(v, *named, ctx);
     return formatUserDefined(v, format, ctx);
 }

@@ -62,8 +62,6 @@ int ClassInfo::find(QStringView name) const {
     return findLowered(lowered, qHash(lowered));
 }
 
-Object::~Object() = default;
-
 int Object::findMember(QStringView name) const { return classInfo().find(name); }
 
 uint32_t Object::byRefMask(int id) const {
@@ -146,21 +144,49 @@ bool VectorEnumerator::next(Variant& out) {
 }
 
 int Object::connectEvents(EventHandler handler) {
-    int id = nextListener_++;
-    listeners_.emplace_back(id, std::move(handler));
-    return id;
+    return listeners_.connect(std::move(handler));
 }
 
 void Object::disconnectEvents(int id) {
-    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+    listeners_.disconnect(id);
 }
 
-void Object::raiseEvent(const QString& name, Args args) {
-    // A listener may disconnect (or the object may lose its last owner) while the event is
-    // being delivered: keep the object alive and walk a snapshot.
+struct Object::QuietEvents {
+    uint64_t generation = 0;
+    std::vector<QString> names;
+
+    bool has(const QString& name) const {
+        if (generation != eventRouteGeneration()) return false;
+        for (const QString& n : names)
+            if (n == name) return true;
+        return false;
+    }
+};
+
+Object::Object() = default;
+Object::~Object() = default;
+
+bool Object::raiseEvent(const QString& name, Args args) {
+    if (listeners_.empty() || (quiet_ && quiet_->has(name))) return false;
+    const uint64_t routes = eventRouteGeneration();
+    if (deliverEvent(name, args)) return true;
+    // Only what was found with the routes as they stand may be kept.
+    if (eventRouteGeneration() == routes) {
+        if (!quiet_) quiet_ = std::make_unique<QuietEvents>();
+        if (quiet_->generation != routes) {
+            quiet_->generation = routes;
+            quiet_->names.clear();
+        }
+        quiet_->names.push_back(name);
+    }
+    return false;
+}
+
+bool Object::deliverEvent(const QString& name, Args args) {
+    if (listeners_.empty()) return false;
+    // The object may lose its last owner while the event is being delivered.
     std::shared_ptr<Object> keep = weak_from_this().lock();
-    auto snapshot = listeners_;
-    for (auto& [id, handler] : snapshot) handler(name, args);
+    return listeners_.notify(name, args);
 }
 
 QString typeName(const Variant& v) {

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "listener_list.h"
 #include "variant.h"
 
 namespace automation {
@@ -148,7 +149,7 @@ class Object : public std::enable_shared_from_this<Object> {
 public:
     using EventHandler = std::function<void(const QString& event, Args args)>;
 
-    Object() = default;
+    Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
@@ -187,12 +188,20 @@ public:
 
 protected:
     // Delivers the event to every listener; listeners may change by-reference arguments.
-    void raiseEvent(const QString& name, Args args);
-    void raiseEvent(const QString& name) { raiseEvent(name, {}); }
+    // False when no listener did anything with it: an event that every listener ignored is
+    // not delivered again until a route changes (see listener_list.h).
+    bool raiseEvent(const QString& name, Args args);
+    bool raiseEvent(const QString& name) { return raiseEvent(name, {}); }
+    // The same delivery for an event whose listeners decide by its arguments (an event that
+    // carries another one): it is always delivered.
+    bool deliverEvent(const QString& name, Args args);
 
 private:
-    std::vector<std::pair<int, EventHandler>> listeners_;
-    int nextListener_ = 1;
+    struct QuietEvents;
+
+    ListenerList<EventHandler> listeners_;
+    // The events that every listener ignored, and the route generation they were found in.
+    std::unique_ptr<QuietEvents> quiet_;
 };
 
 // A weak back link (Parent): does not keep the target alive.

@@ -234,7 +234,7 @@ void EngineCore::load(CompiledChunk& chunk) {
         cell->kind = CellKind::Constant;
         cell->value = value;
     }
-    ++definitionGeneration_;
+    definitionsChanged();
 }
 
 // ---- Host operations --------------------------------------------------------------------
@@ -251,7 +251,7 @@ void EngineCore::addObject(const QString& name, ObjectRef object, bool addMember
         memberSources_.push_back(std::move(object));
         ++memberGeneration_;
     }
-    ++definitionGeneration_;
+    definitionsChanged();
 }
 
 void EngineCore::addCode(QStringView text) {
@@ -405,7 +405,7 @@ void EngineCore::reset() {
         c.memberGeneration = 0;
     }
     ++memberGeneration_;
-    ++definitionGeneration_;
+    definitionsChanged();
     err_->clear();
 }
 

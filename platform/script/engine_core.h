@@ -103,6 +103,12 @@ private:
 
     // ---- Running -----------------------------------------------------------------------
     void load(CompiledChunk& chunk);
+    // Procedures or host objects came or went: whatever was decided from the definitions
+    // (the run cache, and the events that hosts found no procedure for) is decided again.
+    void definitionsChanged() {
+        ++definitionGeneration_;
+        automation::eventRoutesChanged();
+    }
     automation::Variant runFrame(const Proto& proto, ScriptInstance* me, Frame* outer);
     automation::Variant* entryBase() const;
     void beginRun();

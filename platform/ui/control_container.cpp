@@ -221,7 +221,15 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
     auto changed = std::make_shared<QStringList>();
     changed_.push_back(changed);
     int listener = control->connectPropertyChanged([changed](const QString& property) {
-        if (!changed->contains(property, Qt::CaseInsensitive)) *changed << property;
+        // Written in the same letters each time (a control reports its own names), so the
+        // exact comparison nearly always settles it.
+        if (changed->contains(property) || changed->contains(property, Qt::CaseInsensitive)) {
+            // Recorded already: the same report changes nothing until the record is emptied,
+            // which changes the routes.
+            automation::ignoreEvent();
+            return;
+        }
+        *changed << property;
     });
     listeners_.push_back(listener);
 
@@ -236,6 +244,7 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
         }
         control->setLoading(false);
         changed->clear();
+        automation::eventRoutesChanged();
         control->notifyResize();
         settlePostedRequests(s);
     } catch (...) {
@@ -266,6 +275,8 @@ PropertyBag ControlContainer::saveSettings(QStringView name) const {
     PropertyBag bag;
     e->control()->WriteProperties(bag);
     changed_[indexOf(name)]->clear();
+    // The reports the record ignored since it was last emptied count again.
+    automation::eventRoutesChanged();
     return bag;
 }
 

@@ -107,7 +107,10 @@ void Extender::connectControl() {
             ~Expire() { i.expire(); }
         } expire{*info};
         Variant a[1] = {Variant(ObjectRef(info))};
-        raiseEvent(QStringLiteral("ObjectEvent"), a);
+        // ObjectEvent is one name for every event of the control, so it is never kept as
+        // ignored here; the control keeps the event it raised instead, when every listener
+        // ignored what it carried.
+        if (!deliverEvent(QStringLiteral("ObjectEvent"), a)) automation::ignoreEvent();
     });
 }
 

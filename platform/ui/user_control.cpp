@@ -51,18 +51,26 @@ UserControl::~UserControl() {
 }
 
 void UserControl::PropertyChanged(const QString& name) {
-    auto snapshot = changeListeners_;
-    for (auto& [id, listener] : snapshot) listener(name);
+    const uint64_t routes = automation::eventRouteGeneration();
+    if (quietChangesGeneration_ == routes)
+        for (const QString& quiet : quietChanges_)
+            if (quiet == name) return;
+    if (changeListeners_.notify(name) || automation::eventRouteGeneration() != routes) return;
+    if (quietChangesGeneration_ != routes) {
+        quietChangesGeneration_ = routes;
+        quietChanges_ = {};
+    }
+    // The older one gives way.
+    quietChanges_[1] = std::move(quietChanges_[0]);
+    quietChanges_[0] = name;
 }
 
 int UserControl::connectPropertyChanged(std::function<void(const QString&)> listener) {
-    int id = nextListener_++;
-    changeListeners_.emplace_back(id, std::move(listener));
-    return id;
+    return changeListeners_.connect(std::move(listener));
 }
 
 void UserControl::disconnectPropertyChanged(int id) {
-    std::erase_if(changeListeners_, [id](const auto& l) { return l.first == id; });
+    changeListeners_.disconnect(id);
 }
 
 Ambient UserControl::ambient() const {

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -116,8 +117,12 @@ private:
     bool surfaceGoesWithDocument_ = false;
     std::weak_ptr<Extender> extender_;
     ControlContainer* container_ = nullptr;
-    std::vector<std::pair<int, std::function<void(const QString&)>>> changeListeners_;
-    int nextListener_ = 1;
+    automation::ListenerList<std::function<void(const QString&)>> changeListeners_;
+    // The last properties whose report every listener ignored, and the route generation that
+    // holds for: a field reports Value with each value written, which its host has recorded
+    // after the first. Kept in the control, which the report is touching already.
+    std::array<QString, 2> quietChanges_;
+    uint64_t quietChangesGeneration_ = 0;
     QSize notifiedSize_{-1, -1};
     bool initialized_ = false;
     bool terminated_ = false;

@@ -1,6 +1,8 @@
 // Late binding through member tables, by-reference arguments, events, and reference counting.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "automation/error.h"
 #include "automation/object.h"
 
@@ -175,6 +177,70 @@ TEST(Object, EventHandlerChangesByReferenceArgument) {
     c->call(u"Bump");
     EXPECT_EQ(c->value, 1);
     EXPECT_EQ(seen, QStringList{QStringLiteral("Changing")});
+}
+
+TEST(Object, ListenersChangedDuringAnEventTakeEffectFromTheNextOne) {
+    auto c = std::make_shared<Counter>();
+    QStringList seen;
+    int second = 0;
+    int third = 0;
+    c->connectEvents([&](const QString&, Args) {
+        seen << QStringLiteral("first");
+        // Taking the second away and adding a third: this event still reaches the second
+        // (kept alive although disconnected), the third only hears the next one.
+        if (second) c->disconnectEvents(std::exchange(second, 0));
+        if (!third) third = c->connectEvents([&](const QString&, Args) { seen << "third"; });
+    });
+    second = c->connectEvents(
+        [&, tag = std::make_shared<QString>("second")](const QString&, Args) { seen << *tag; });
+    c->call(u"Bump");
+    c->call(u"Bump");
+    EXPECT_EQ(seen, QStringList({"first", "second", "first", "third"}));
+}
+
+TEST(Object, AnEventEveryListenerIgnoredIsNotRaisedAgainUntilARouteChanges) {
+    auto c = std::make_shared<Counter>();
+    int heard = 0;
+    bool ignoring = true;
+    c->connectEvents([&](const QString& name, Args) {
+        ++heard;
+        if (ignoring && name == u"Changing") automation::ignoreEvent();
+    });
+    c->call(u"Bump");
+    c->call(u"Bump");
+    EXPECT_EQ(heard, 1) << "the ignored event is raised once";
+    Variant args[1] = {Variant(1)};
+    c->fire(QStringLiteral("Other"), args);
+    EXPECT_EQ(heard, 2) << "another event of the same object is still raised";
+
+    // Whatever a listener's decision rests on announces its change.
+    ignoring = false;
+    automation::eventRoutesChanged();
+    c->call(u"Bump");
+    c->call(u"Bump");
+    EXPECT_EQ(heard, 4);
+
+    // A new listener hears an event that all the earlier ones ignored.
+    ignoring = true;
+    c->call(u"Bump");
+    c->call(u"Bump");
+    EXPECT_EQ(heard, 5);
+    int late = 0;
+    const int id = c->connectEvents([&](const QString&, Args) { ++late; });
+    c->call(u"Bump");
+    c->call(u"Bump");
+    EXPECT_EQ(late, 2) << "one listener that hears it is enough for it to be raised";
+    EXPECT_EQ(heard, 7);
+
+    // Nothing found while the routes change during the event is kept.
+    c->disconnectEvents(id);
+    c->connectEvents([&](const QString&, Args) {
+        automation::ignoreEvent();
+        automation::eventRoutesChanged();
+    });
+    c->call(u"Bump");
+    c->call(u"Bump");
+    EXPECT_EQ(heard, 9);
 }
 
 TEST(Object, ObjectPropertySetAndWeakBackLink) {

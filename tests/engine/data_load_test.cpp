@@ -104,3 +104,33 @@ TEST(DataLoad, EveryStepIsSeenByTheScriptsAndTheEditorsShowTheLastText) {
         EXPECT_EQ(editor->grab().toImage(), before);
     }
 }
+
+TEST(DataLoad, EventsWithoutAProcedureStayQuietWhileTheOthersRunOnEveryLoad) {
+    // dname_1 handles Change only; deptno_1 handles nothing.
+    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+    Shown s(layout(
+        textbox(QStringLiteral("deptno"), 1, text) +
+        textbox(QStringLiteral("dname"), 1, text,
+                script(QStringLiteral("s"),
+                       QStringLiteral("Dim log\nSub dname_1_Change\n"
+                                      "  log = log & \"[\" & dname_1.Text & \"]\"\nEnd Sub")))));
+    ASSERT_TRUE(s.started);
+    auto data = s.doc().controls()->item(engine::kDataControl);
+    // The first load finds the field empty already: emptying it changes nothing.
+    const struct {
+        QString dname;
+        QString log;
+    } loads[] = {{QStringLiteral("a"), QStringLiteral("[a]")},
+                 {QStringLiteral("b"), QStringLiteral("[][b]")},
+                 {QStringLiteral("c"), QStringLiteral("[][c]")}};
+    for (const auto& [dname, expected] : loads) {
+        SCOPED_TRACE(dname.toStdString());
+        s.doc().scriptControl()->call(u"ExecuteStatement",
+                                      {automation::Variant(QStringLiteral("log = \"\""))});
+        data->call(u"SetXML", {automation::Variant(QStringLiteral("<DEPT><deptno>%1</deptno>"
+                                                                  "<dname>%1</dname></DEPT>")
+                                                       .arg(dname))});
+        EXPECT_EQ(automation::toText(s.eval(QStringLiteral("log"))), expected);
+        EXPECT_EQ(boxOf(s, QStringLiteral("deptno_1"))->text(), dname);
+    }
+}

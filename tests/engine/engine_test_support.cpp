@@ -71,6 +71,12 @@ QString script(const QString& name, const QString& code) {
     return QStringLiteral("<yfl:script name=\"%1\"><![CDATA[%2]]></yfl:script>").arg(name, code);
 }
 
+automation::ObjectRef scriptHost(const QString& code) {
+    auto host = std::make_shared<script::ScriptControl>();
+    host->AddCode(code);
+    return host;
+}
+
 Folder::Folder(const QString& layoutText) {
     if (!layoutText.isNull()) write(QStringLiteral("demo.xml"), layoutText.toUtf8());
 }

@@ -22,6 +22,8 @@ QString textbox(const QString& name, int occurrence, const QString& extra,
 QString button(const QString& name, int occurrence, const QString& caption,
                const QString& scripts = {});
 QString script(const QString& name, const QString& code);
+// A script host of its own, outside any document, with `code` added.
+automation::ObjectRef scriptHost(const QString& code);
 
 // A data folder holding demo.xml (written as UTF-8, or left out when `layoutText` is null).
 class Folder {

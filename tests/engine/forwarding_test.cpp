@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "automation/conversions.h"
+#include "ctrl_extenders.h"
 #include "engine_test_support.h"
 
 using namespace enginetest;
@@ -130,4 +131,22 @@ TEST(Forwarding, AProcedureAddedAfterTheEventFoundNoneRunsOnTheNextEvent) {
         s.run(QStringLiteral("SetY"));
         EXPECT_EQ(log(s), QStringLiteral("[y]"));
     }
+}
+
+TEST(Forwarding, EventsFollowTheControlsToAnotherScriptHost) {
+    Shown s(layout(textbox(QStringLiteral("a"), 1,
+                           QStringLiteral("<fieldtype>text</fieldtype><size>10</size>"),
+                           script(QStringLiteral("s"),
+                                  QStringLiteral("Dim log\nSub SetX\n  a_1.Value = \"x\"\nEnd Sub\n"
+                                                 "Sub SetY\n  a_1.Value = \"y\"\nEnd Sub\n")))));
+    ASSERT_TRUE(s.started);
+    automation::ObjectRef other =
+        scriptHost(QStringLiteral("Dim log\nSub a_1_Change\n  log = log & \"changed\"\nEnd Sub"));
+    s.run(QStringLiteral("SetX"));
+    EXPECT_EQ(log(s), QString()) << "the screen's host has no procedure for the change";
+    s.doc().ctrlExtenders()->set(u"ScriptControl", automation::Variant(other));
+    s.run(QStringLiteral("SetY"));
+    EXPECT_EQ(
+        automation::toText(other->call(u"Eval", {automation::Variant(QStringLiteral("log"))})),
+        QStringLiteral("changed"));
 }

@@ -368,3 +368,24 @@ TEST(LineShape, EndPointsInTheContainersUnit) {
     EXPECT_EQ(line->get(QStringLiteral("X2")).singleValue(), 240.0f);
     EXPECT_EQ(errorOf([&] { line->let(QStringLiteral("BorderWidth"), Variant(int16_t(0))); }), 380);
 }
+
+TEST(Extender, ChangedPropertiesAreRecordedOnceAndAgainAfterEachSave) {
+    Document doc(ScaleMode::Twips);
+    ExtenderRef e = doc.controls->add(Probe::kClass, QStringLiteral("deptno_1"));
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        for (const char* caption : {"a", "b", "c"})
+            e->let(QStringLiteral("Caption"), Variant(caption));
+        EXPECT_EQ(doc.controls->changedProperties(QStringLiteral("deptno_1")),
+                  QStringList({"Caption"}));
+        doc.controls->saveSettings(QStringLiteral("deptno_1"));
+        EXPECT_TRUE(doc.controls->changedProperties(QStringLiteral("deptno_1")).isEmpty());
+    }
+    // Reports the container has stopped hearing still reach a listener that comes later.
+    e->let(QStringLiteral("Caption"), Variant("d"));
+    e->let(QStringLiteral("Caption"), Variant("e"));
+    QStringList heard;
+    e->control()->connectPropertyChanged([&](const QString& name) { heard << name; });
+    e->let(QStringLiteral("Caption"), Variant("f"));
+    EXPECT_EQ(heard, QStringList({"Caption"}));
+}
