@@ -96,7 +96,9 @@ void FieldBox::setText(const QString& text) {
     if (text == text_) return;
     if (!showsAsIs(text)) return editor()->setText(text);
     text_ = text;
-    update(contentsRect());
+    // The whole box rather than its text area: the frame paints the same pixels again, and
+    // the text area's rectangle asks the window for its safe-area margins on every write.
+    update();
     // What replacing the editor's text reports, once per replacement.
     if (auto changed = handlers_.changed) changed();
 }
