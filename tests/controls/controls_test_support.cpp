@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 
 #include "automation/conversions.h"
 #include "controls/mcommon.h"
@@ -45,6 +46,12 @@ std::shared_ptr<yflControls::yField> Document::addField(const QString& name,
                                                         const ui::PropertyBag* settings) {
     ui::ExtenderRef e = container->add(yflControls::yField::kClassId, name, {}, settings);
     return std::dynamic_pointer_cast<yflControls::yField>(e->control());
+}
+
+void ShownDocumentTest::SetUp() {
+    doc.widget->show();
+    QApplication::setActiveWindow(doc.widget.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(doc.widget.get()));
 }
 
 EventLog::EventLog(automation::Object& source) {

@@ -2,6 +2,8 @@
 // widget) and scripted dialogs standing in for the person who answers message boxes.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QStringList>
 #include <QWidget>
 #include <memory>
@@ -24,6 +26,17 @@ public:
 
     std::unique_ptr<QWidget> widget;
     std::shared_ptr<ui::ControlContainer> container;
+};
+
+// A test on a document shown as the active window, so that focus and keys behave as a person
+// meets them; `placed` counts the controls a test has placed.
+class ShownDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    Document doc;
+    ui::ScopedDialogs dialogs;
+    int placed = 0;
 };
 
 // Every event a control raises, as "Name" or "Name(arg, ...)" with the arguments' texts.

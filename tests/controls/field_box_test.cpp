@@ -36,18 +36,8 @@ QImage shown(yField& f) {
     return (box->hasEditor() ? static_cast<QWidget*>(box->editor()) : box)->grab().toImage();
 }
 
-class FieldBoxTest : public ::testing::Test {
+class FieldBoxTest : public controlstest::ShownDocumentTest {
 protected:
-    controlstest::Document doc;
-    ui::ScopedDialogs dialogs;
-    int placed = 0;
-
-    void SetUp() override {
-        doc.widget->show();
-        QApplication::setActiveWindow(doc.widget.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(doc.widget.get()));
-    }
-
     // A field in row `row` (by default one of its own); fields in one row lie over each other,
     // with the same size to the pixel.
     std::shared_ptr<yField> field(int row = -1) {

@@ -26,18 +26,8 @@ using automation::VarType;
 
 namespace {
 
-class Zoom : public ::testing::Test {
+class Zoom : public controlstest::ShownDocumentTest {
 protected:
-    controlstest::Document doc;
-    ui::ScopedDialogs dialogs;
-    int placed = 0;
-
-    void SetUp() override {
-        doc.widget->show();
-        QApplication::setActiveWindow(doc.widget.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(doc.widget.get()));
-    }
-
     std::shared_ptr<yField> field(int32_t type, const Variant& value) {
         const QString name = QStringLiteral("txt%1").arg(++placed);
         auto f = doc.addField(name);
