@@ -7,7 +7,8 @@ What is compared is the processor time of the run (user and system, so that othe
 machine does not count) less that of an empty script on the same engine, which takes start-up
 out. The engines take turns on each round, all pinned to one core, and the median of the rounds
 is reported. The result lines of the three must agree, so a twin that drifts from its workload is
-caught. For the Dictionary workload the memory per entry is also reported: the peak resident
+caught. The processor time of the empty scripts is printed first, as the start-up comparison.
+For the Dictionary workload the memory per entry is also reported: the peak resident
 size of the run less that of an empty script, divided by the entries at the fullest point.
 
     bench/compare_scripts.py [--yscript [LABEL=]PATH]... [--rounds N] [--cpu N] [WORKLOAD...]
@@ -31,6 +32,8 @@ DICTIONARY_ENTRIES = 200000
 # The aims: at most this many times Lua's time and never slower than Python.
 AIM_LUA = 2.0
 AIM_PYTHON = 1.0
+# Start-up: at most this many times Lua's.
+AIM_START_LUA = 2.0
 
 
 def run_measured(cmd, cpu):
@@ -109,7 +112,8 @@ def main():
     runners = engines(args)
     names = args.workloads or sorted(f[:-4] for f in os.listdir(VBS) if f.endswith(".vbs"))
 
-    # The empty script of each engine, for the memory baseline.
+    # The empty script of each engine: the baseline of memory and processor time, and the
+    # start-up comparison.
     tmp = tempfile.mkdtemp()
     empty = {}
     for ext in ("vbs", "lua", "py"):
@@ -118,12 +122,18 @@ def main():
         empty[ext] = path
     base_rss, base_cpu = {}, {}
     for label, ext, cmd in runners:
-        runs = [run_measured(cmd + [empty[ext]], cpu) for _ in range(5)]
+        runs = [run_measured(cmd + [empty[ext]], cpu) for _ in range(11)]
         base_rss[label] = min(r[1] for r in runs)
         base_cpu[label] = statistics.median(r[2] for r in runs)
 
     labels = [r[0] for r in runners]
     ys = [r[0] for r in runners if r[1] == "vbs"]
+    print("start-up, processor ms of an empty script (median of 11): " +
+          ", ".join(f"{l} {base_cpu[l] * 1000:.2f}" for l in labels))
+    for y in ys:
+        rl = base_cpu[y] / base_cpu["lua"]
+        mark = "" if rl <= AIM_START_LUA else "   (aim missed)"
+        print(f"  {y + ' / lua':<16}{rl:>10.2f}{mark}")
     print(f"{'workload':<18}" + "".join(f"{l:>10}" for l in labels) + "   processor ms less "
           f"start-up (median of {args.rounds}, pinned to cpu {cpu})")
     failed = False
