@@ -41,7 +41,6 @@ FieldBox::FieldBox(QWidget* parent) : QFrame(parent) {
     setMouseTracking(true);
     setAttribute(Qt::WA_InputMethodEnabled);
     setInputMethodHints(Qt::ImhMultiLine);
-    applyPalette();
     applyFrame();
 }
 
@@ -112,18 +111,14 @@ void FieldBox::setForeColor(ui::OleColor color) {
     if (editor_) return editor_->setForeColor(color);
     ui::toQColor(color);
     foreColor_ = color;
-    applyPalette();
+    update(contentsRect());
 }
 
 void FieldBox::setBackColor(ui::OleColor color) {
     if (editor_) return editor_->setBackColor(color);
     ui::toQColor(color);
     backColor_ = color;
-    applyPalette();
-}
-
-void FieldBox::applyPalette() {
-    applyColors(*this, foreColor_, backColor_);
+    update(contentsRect());
 }
 
 void FieldBox::setAlignment(int alignment) {
@@ -268,9 +263,11 @@ void FieldBox::paintEvent(QPaintEvent* e) {
     }
     const QRect viewport = contentsRect();
     QPainter painter(this);
-    painter.fillRect(viewport & e->rect(), palette().brush(QPalette::Base));
+    // The editor's text and base colours, the same in every state. The box paints them as it
+    // holds them: a palette of its own would be a copy of every colour for each field.
+    painter.fillRect(viewport & e->rect(), ui::toQColor(backColor_));
     if (text_.isEmpty()) return;
-    painter.setPen(palette().text().color());
+    painter.setPen(ui::toQColor(foreColor_));
     QTextOption option;
     option.setAlignment(textAlignment(alignment_));
     paintShownText(painter, {text_, font(), option, kTextMargin, 1}, viewport, e->rect());

@@ -100,7 +100,6 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
-    void applyPalette();
     void applyFrame();
     void applyImeMode();
     // Hands an event that arrived at the box on to the editor's viewport where it lies inside

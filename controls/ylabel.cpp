@@ -1,9 +1,12 @@
-// yLabel: the two modes, property writes with their notifications, the saved settings with
-// their read and write orders, and the member table scripts see.
+// yLabel: the two modes, the caption painted on the surface until the label is a widget of its
+// own, property writes with their notifications, the saved settings with their read and write
+// orders, and the member table scripts see.
 #include "ylabel.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 
 #include "automation/error.h"
 #include "ui/surface.h"
@@ -27,37 +30,44 @@ void checkRange(int value, int low, int high) {
 // Alignment numbers to the label's horizontal alignment: left, right, centre.
 constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
 
+// The label's colours over those it inherits: it is transparent, with the window's text colour.
+QPalette labelPalette(QPalette p) {
+    p.setColor(QPalette::Window, ui::toQColor(ui::syscolor::WindowBackground));
+    p.setColor(QPalette::WindowText, ui::toQColor(ui::syscolor::WindowText));
+    return p;
+}
+
 }  // namespace
 
 yLabel::yLabel() : mFont(*this, [this](const QFont& font) { ApplyFont(font); }) {
-    ui::Surface* s = surface();
-    QFont surfaceFont(kLabelFont);
-    surfaceFont.setPointSizeF(9.75);
-    s->setFont(surfaceFont);
-
-    // The label is transparent: the surface's own background shows through it.
-    mLabel = new QLabel(s);
-    mLabel->setObjectName(QStringLiteral("Label"));
-    mLabel->setTextFormat(Qt::PlainText);
-    mLabel->setWordWrap(true);
-    mLabel->setAutoFillBackground(false);
-    mLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    {
-        QPalette p = mLabel->palette();
-        p.setColor(QPalette::Window, ui::toQColor(ui::syscolor::WindowBackground));
-        p.setColor(QPalette::WindowText, ui::toQColor(ui::syscolor::WindowText));
-        mLabel->setPalette(p);
-    }
-    mLabel->hide();
-
     mFont.show(ui::Font::create(kLabelFont, 9.75, ui::Font::kShiftJisCharset));
-    mLabel->setGeometry(s->rect());
-    mCommandGeometry = s->rect();
+    mLabelGeometry = surface()->rect();
+    mCommandGeometry = mLabelGeometry;
 }
 
 yLabel::~yLabel() {
     // The button goes with the surface when the window went first.
     if (hasSurface() && mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
+}
+
+QLabel* yLabel::Label() {
+    if (mLabel || !hasSurface()) return mLabel;
+    // The label is transparent: the surface's own background shows through it.
+    auto* label = new QLabel(surface());
+    label->setObjectName(QStringLiteral("Label"));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(false);
+    label->setAlignment(mLabelAlignment | Qt::AlignTop);
+    label->setPalette(labelPalette(label->palette()));
+    label->setFont(mShownFont);
+    label->setText(mLabelText);
+    label->setGeometry(mLabelGeometry);
+    label->setVisible(mLabelShown);
+    // Made first, it would lie under the button.
+    if (mCommand) label->stackUnder(mCommand);
+    mLabel = label;
+    return label;
 }
 
 QPushButton* yLabel::Command() {
@@ -70,16 +80,16 @@ QPushButton* yLabel::Command() {
     button->hide();
     QObject::connect(button, &QPushButton::clicked, button,
                      [this] { raiseEvent(QStringLiteral("Click")); });
-    button->setFont(mCommandFont);
+    button->setFont(mShownFont);
     button->setEnabled(mCommandEnabled);
     button->setGeometry(mCommandGeometry);
-    // Tab reaches the button where it would have been had it been made with the label: right
-    // after it. The toolkit orders only widgets that take the focus, so the label takes it for
+    // Tab reaches the button where it would have been had it been made with the surface: right
+    // after it. The toolkit orders only widgets that take the focus, so the surface takes it for
     // that moment.
-    const Qt::FocusPolicy labelPolicy = mLabel->focusPolicy();
-    mLabel->setFocusPolicy(Qt::TabFocus);
-    QWidget::setTabOrder(mLabel, button);
-    mLabel->setFocusPolicy(labelPolicy);
+    const Qt::FocusPolicy surfacePolicy = s->focusPolicy();
+    s->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(s, button);
+    s->setFocusPolicy(surfacePolicy);
     return button;
 }
 
@@ -115,8 +125,8 @@ void yLabel::ReadProperties(ui::PropertyBag& bag) {
         ui::colorFromVariant(read("BackColor", int32_t(ui::syscolor::ButtonFace))));
     const QString caption = ui::textFromVariant(read("Caption", QString()));
     ui::checkShownText(caption, QStringLiteral("Caption"));
-    mLabel->setText(caption);
-    SetCommandText(mLabel->text());
+    SetLabelText(caption);
+    SetCommandText(caption);
     SetFont(savedFont(bag, amb.font));
     // The saved margins are stored, not applied: the label starts at the corner.
     mTopMargin = longFromVariant(read("TopMargin", int32_t(0)));
@@ -135,7 +145,7 @@ void yLabel::WriteProperties(ui::PropertyBag& bag) {
     const auto write = settingWriter(bag);
     write("Alignment", Alignment(), int16_t(0));
     write("BackColor", int32_t(surface()->backColor()), int32_t(ui::syscolor::ButtonFace));
-    write("Caption", mLabel->text(), QString());
+    write("Caption", mLabelText, QString());
     write("Font", ObjectRef(mFont.font()), ObjectRef(amb.font));
     write("ControlType", ControlType(), int32_t(ectLabel));
     write("TopMargin", mTopMargin, int32_t(0));
@@ -149,20 +159,43 @@ void yLabel::WriteProperties(ui::PropertyBag& bag) {
 void yLabel::Resize() {
     // Both children fill the control; the margins do not count here, so the label goes back
     // to the corner.
-    placeChild(mLabel, 0, 0, scaleWidth(), scaleHeight());
+    PlaceLabel(childPlace(0, 0, scaleWidth(), scaleHeight()));
     // The same place in pixels as the label's.
     if (mCommand)
         placeChild(mCommand, 0, 0, scaleWidth(), scaleHeight());
     else
-        mCommandGeometry = mLabel->geometry();
+        mCommandGeometry = mLabelGeometry;
+}
+
+void yLabel::Paint(QPainter& painter) {
+    // A label of its own paints itself; this is what it paints, drawn on the surface.
+    if (mLabel || !mLabelShown || mLabelText.isEmpty()) return;
+    const ui::Surface* s = surface();
+    const Qt::LayoutDirection direction =
+        mLabelText.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags =
+        QStyle::visualAlignment(direction, mLabelAlignment | Qt::AlignTop) | Qt::TextWordWrap |
+        (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    // The surface's palette is in the colour group of its state, which is the label's.
+    const QPalette palette = labelPalette(s->palette());
+    painter.save();
+    painter.setClipRect(mLabelGeometry, Qt::IntersectClip);
+    painter.translate(mLabelGeometry.topLeft());
+    painter.setFont(mShownFont);
+    painter.setBackground(palette.brush(QPalette::Window));
+    s->style()->drawItemText(&painter, QRect(QPoint(0, 0), mLabelGeometry.size()), flags, palette,
+                             s->isEnabled(), mLabelText, QPalette::WindowText);
+    painter.restore();
 }
 
 // ---- Font -----------------------------------------------------------------------------------
 
 void yLabel::ApplyFont(const QFont& font) {
+    mShownFont = font;
+    // The font object may be changed after the window took the surface and its children.
+    if (!hasSurface()) return;
     surface()->setFont(font);
-    mLabel->setFont(font);
-    mCommandFont = font;
+    if (mLabel) mLabel->setFont(font);
     if (mCommand) mCommand->setFont(font);
 }
 
@@ -173,17 +206,44 @@ void yLabel::SetFont(ui::FontRef font) {
 // ---- Properties -----------------------------------------------------------------------------
 
 int32_t yLabel::ControlType() const {
-    return mLabel->isHidden() ? ectButton : ectLabel;
+    return mLabelShown ? ectLabel : ectButton;
+}
+
+void yLabel::ShowLabel(bool on) {
+    mLabelShown = on;
+    if (!hasSurface()) return;
+    if (mLabel)
+        mLabel->setVisible(on);
+    else
+        surface()->update();
+}
+
+void yLabel::PlaceLabel(const QRect& pixels) {
+    mLabelGeometry = pixels;
+    if (!hasSurface()) return;
+    if (mLabel)
+        mLabel->setGeometry(pixels);
+    else
+        surface()->update();
+}
+
+void yLabel::SetLabelText(const QString& text) {
+    mLabelText = text;
+    if (!hasSurface()) return;
+    if (mLabel)
+        mLabel->setText(text);
+    else
+        surface()->update();
 }
 
 void yLabel::SetControlType(int32_t type) {
     if (type == ectLabel) {
-        mLabel->show();
+        ShowLabel(true);
         if (mCommand) mCommand->hide();
         surface()->setBorderStyle(mBorderStyle);
         surface()->setBackStyle(mBackStyle);
     } else if (type == ectButton) {
-        mLabel->hide();
+        ShowLabel(false);
         Command()->show();
         surface()->setBorderStyle(0);
         surface()->setBackStyle(0);
@@ -193,14 +253,18 @@ void yLabel::SetControlType(int32_t type) {
 }
 
 int16_t yLabel::Alignment() const {
-    const Qt::Alignment h = mLabel->alignment() & Qt::AlignHorizontal_Mask;
     for (int16_t i = 0; i < 3; ++i)
-        if (h == kAlign[i]) return i;
+        if (mLabelAlignment == kAlign[i]) return i;
     return 0;
 }
 
 void yLabel::SetLabelAlignment(int alignment) {
-    mLabel->setAlignment(kAlign[alignment] | Qt::AlignTop);
+    mLabelAlignment = kAlign[alignment];
+    if (!hasSurface()) return;
+    if (mLabel)
+        mLabel->setAlignment(mLabelAlignment | Qt::AlignTop);
+    else
+        surface()->update();
 }
 
 void yLabel::SetAlignment(int16_t alignment) {
@@ -228,27 +292,27 @@ void yLabel::SetBackColor(ui::OleColor color) {
 }
 
 QString yLabel::Caption() const {
-    return mLabel->text();
+    return mLabelText;
 }
 
 void yLabel::SetCaption(const QString& caption) {
     ui::checkShownText(caption, QStringLiteral("Caption"));
-    mLabel->setText(caption);
+    SetLabelText(caption);
     SetCommandText(caption);
     PropertyChanged(QStringLiteral("Caption"));
 }
 
 void yLabel::SetTopMargin(int32_t margin) {
     mTopMargin = margin;
-    const QRectF g = childGeometry(mLabel);
-    placeChild(mLabel, g.left(), margin, g.width(), g.height());
+    const QRectF g = childGeometry(mLabelGeometry);
+    PlaceLabel(childPlace(g.left(), margin, g.width(), g.height()));
     PropertyChanged(QStringLiteral("TopMargin"));
 }
 
 void yLabel::SetLeftMargin(int32_t margin) {
     mLeftMargin = margin;
-    const QRectF g = childGeometry(mLabel);
-    placeChild(mLabel, margin, g.top(), g.width(), g.height());
+    const QRectF g = childGeometry(mLabelGeometry);
+    PlaceLabel(childPlace(margin, g.top(), g.width(), g.height()));
     PropertyChanged(QStringLiteral("LeftMargin"));
 }
 

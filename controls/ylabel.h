@@ -3,8 +3,11 @@
 // transparent text label, the label mode) and Command (a button whose face takes the
 // background colour, the button mode). The label mode shows the stored background and border
 // styles on the surface; the button mode sets the surface's to 0 and keeps the stored ones.
-// Most labels never show their button, so Command is made when it is first needed, from the
-// caption, font, colour, enabled state and place it would have had all along.
+// Neither child is a widget until something needs it: a label that nobody asks for its text
+// label has its caption painted on the surface, exactly as the text label would paint it (one
+// widget fewer for every label of a page), and Command is made when the button mode first
+// shows it. Either is made from the caption, font, colour, enabled state and place it would
+// have had all along.
 #pragma once
 
 #include <QFont>
@@ -36,8 +39,8 @@ public:
 
     const automation::ClassInfo& classInfo() const override;
 
-    QLabel* Label() const { return mLabel; }
-    // Makes the button if it is not made yet.
+    // Make the text label or the button if it is not made yet.
+    QLabel* Label();
     QPushButton* Command();
 
     // ---- Properties, in the order of the public interface ----------------------------------
@@ -76,19 +79,30 @@ public:
     void ReadProperties(ui::PropertyBag& bag) override;
     void WriteProperties(ui::PropertyBag& bag) override;
     void Resize() override;
+    void Paint(QPainter& painter) override;
 
 private:
     void ApplyFont(const QFont& font);
     void SetLabelAlignment(int alignment);
+    void SetLabelText(const QString& text);
+    void ShowLabel(bool on);
+    void PlaceLabel(const QRect& pixels);
     void SetCommandBackColor(ui::OleColor color);
     void SetCommandText(const QString& text);
     void SetCommandEnabled(bool on);
 
+    // Null until Label(); the four members after it hold what the label shows, and are what
+    // the surface paints until then.
     QLabel* mLabel = nullptr;
-    // Null until Command(); the four members after it hold what the button shows until then.
+    QString mLabelText;
+    Qt::Alignment mLabelAlignment = Qt::AlignLeft;  // horizontal only
+    bool mLabelShown = false;                       // the label mode
+    QRect mLabelGeometry;                           // in pixels of the surface
+    // Null until Command(); the members after it hold what the button shows until then.
     QPushButton* mCommand = nullptr;
     QString mCommandText = QStringLiteral("Command1");  // the design caption
-    QFont mCommandFont;
+    // The font of all three: the surface, the label and the button.
+    QFont mShownFont;
     ui::OleColor mCommandBackColor = ui::syscolor::ButtonFace;
     bool mCommandEnabled = true;
     QRect mCommandGeometry;

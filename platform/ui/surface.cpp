@@ -96,6 +96,7 @@ void Surface::paintEvent(QPaintEvent*) {
             qDrawWinPanel(&p, rect(), palette(), true);
         }
     }
+    if (owner_) owner_->Paint(p);
 }
 
 void Surface::resizeEvent(QResizeEvent*) {

@@ -1,7 +1,7 @@
 // Surface: the widget that a UserControl owns and draws its children on. It paints the
 // control's own look: background colour and style (transparent or opaque), border style (none
-// or a single line) and appearance (flat or three-dimensional), and reports resizes to its
-// control.
+// or a single line) and appearance (flat or three-dimensional), then what its control paints
+// itself, and reports resizes to its control.
 #pragma once
 
 #include <QWidget>

@@ -154,7 +154,12 @@ double UserControl::scaleHeight() const {
 }
 
 void UserControl::placeChild(QWidget* child, double left, double top, double width, double height) {
-    if (!surface_ || !child) throw Error(kNoSite);
+    if (!child) throw Error(kNoSite);
+    child->setGeometry(childPlace(left, top, width, height));
+}
+
+QRect UserControl::childPlace(double left, double top, double width, double height) const {
+    if (!surface_) throw Error(kNoSite);
     int b = surface_->borderWidth();
     int x = toWholePixels(left, ScaleMode::Twips);
     int y = toWholePixels(top, ScaleMode::Twips);
@@ -162,13 +167,17 @@ void UserControl::placeChild(QWidget* child, double left, double top, double wid
     // meet in pixels too.
     int r = toWholePixels(left + std::max(0.0, width), ScaleMode::Twips);
     int bottom = toWholePixels(top + std::max(0.0, height), ScaleMode::Twips);
-    child->setGeometry(x + b, y + b, r - x, bottom - y);
+    return QRect(x + b, y + b, r - x, bottom - y);
 }
 
 QRectF UserControl::childGeometry(const QWidget* child) const {
-    if (!surface_ || !child) throw Error(kNoSite);
+    if (!child) throw Error(kNoSite);
+    return childGeometry(child->geometry());
+}
+
+QRectF UserControl::childGeometry(const QRect& g) const {
+    if (!surface_) throw Error(kNoSite);
     int b = surface_->borderWidth();
-    QRect g = child->geometry();
     return QRectF(fromPixels(g.x() - b, ScaleMode::Twips), fromPixels(g.y() - b, ScaleMode::Twips),
                   fromPixels(g.width(), ScaleMode::Twips),
                   fromPixels(g.height(), ScaleMode::Twips));

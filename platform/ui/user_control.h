@@ -9,6 +9,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <QString>
@@ -22,6 +23,8 @@
 #include "font.h"
 #include "property_bag.h"
 #include "surface.h"
+
+class QPainter;
 
 namespace ui {
 
@@ -54,6 +57,9 @@ public:
     virtual void WriteProperties(PropertyBag& bag) { (void)bag; }
     virtual void Resize() {}
     virtual void Terminate() {}
+    // The surface is being painted: what the control draws itself goes over the surface's
+    // background and border and under its children.
+    virtual void Paint(QPainter& painter) { (void)painter; }
 
     // ---- Operations the host offers ---------------------------------------------------------
     // Tells the host that a property changed, so that it saves the settings later.
@@ -85,6 +91,10 @@ public:
     void placeChild(QWidget* child, double left, double top, double width, double height);
     // A child's place in twips from the inner top-left corner.
     QRectF childGeometry(const QWidget* child) const;
+    // The same two for a part that the control paints itself: its place in pixels of the
+    // surface, and back.
+    QRect childPlace(double left, double top, double width, double height) const;
+    QRectF childGeometry(const QRect& pixels) const;
 
     // Late-bound calls check that the surface still exists.
     automation::Variant invoke(int id, automation::CallKind kind, automation::Args args) override;

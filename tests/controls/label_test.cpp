@@ -342,3 +342,83 @@ TEST_F(LabelTest, ButtonMadeLateLooksAndTabsAsOneMadeWithTheLabel) {
     EXPECT_EQ(nextTabStop(label->Command()), buttonOf(last));
     EXPECT_EQ(label->Label()->focusPolicy(), Qt::NoFocus);
 }
+
+// Until something asks for its text label, a label paints its caption on its surface. Whatever
+// it is given, it looks as a label whose text label was made with it, before and after the
+// text label is made late.
+TEST_F(LabelTest, CaptionPaintedOnTheSurfaceLooksAsTheTextLabel) {
+    struct Look {
+        const char* caption;
+        int16_t alignment;
+        const char* fontName;
+        double size;
+        bool bold, italic;
+        int32_t backColor;
+        int16_t backStyle, borderStyle, appearance;
+        int32_t topMargin, leftMargin;
+        float width, height;  // in the container's millimetres
+        bool enabled;         // the window's
+        bool wasAButton;      // shown as a button first
+    };
+    const int32_t face = int32_t(ui::syscolor::ButtonFace);
+    const Look looks[] = {
+        {"名前", 0, "ＭＳ ゴシック", 14, false, false, face, 1, 1, 1, 0, 0, 40, 10, true, false},
+        {"名前", 1, "ＭＳ ゴシック", 14, false, false, face, 1, 0, 0, 0, 0, 40, 10, true, false},
+        {"名前", 2, "ＭＳ ゴシック", 9.75, false, false, 0x00C0FFC0, 1, 1, 0, 0, 0, 40, 10, true,
+         false},
+        {"長い見出しは折り返されて次の行に続きます wrapping words", 0, "ＭＳ 明朝", 12, true, false,
+         0x0000FFFF, 0, 1, 1, 0, 0, 45, 25, true, false},
+        {"長い見出しは折り返されて次の行に続きます wrapping words", 2, "Sans", 11, false, true,
+         face, 1, 0, 1, 60, 30, 45, 25, true, false},
+        {"二行の\n見出し", 1, "ＭＳ ゴシック", 10, false, false, 0x00FF0000, 0, 0, 1, -45, -60, 34,
+         17, true, false},
+        {"שלום עולם", 0, "Sans", 12, false, false, face, 1, 1, 0, 0, 0, 50, 11, true, false},
+        {"tab\tand more text than fits in the box", 0, "Sans", 16, true, true, face, 1, 1, 1, 0, 0,
+         20, 7, true, false},
+        {"使用不可", 2, "ＭＳ ゴシック", 14, false, false, face, 1, 1, 1, 0, 0, 40, 10, false,
+         false},
+        {"ボタンだった", 0, "ＭＳ ゴシック", 14, false, false, 0x00C0C0C0, 1, 1, 1, 15, 15, 40, 10,
+         true, true},
+        {"", 0, "ＭＳ ゴシック", 14, false, false, face, 1, 1, 1, 0, 0, 40, 10, true, false},
+    };
+    doc.widget->show();
+    int n = 0;
+    for (const Look& look : looks) {
+        SCOPED_TRACE(
+            QStringLiteral("%1: %2").arg(n).arg(QString::fromUtf8(look.caption)).toStdString());
+        const QString early = QStringLiteral("early%1").arg(n),
+                      late = QStringLiteral("late%1").arg(n);
+        ++n;
+        auto withLabel = add(early);
+        ASSERT_NE(withLabel->Label(), nullptr);
+        auto painted = add(late);
+        for (const QString& name : {early, late}) {
+            ui::ExtenderRef e = doc.extender(name);
+            auto l = std::dynamic_pointer_cast<yLabel>(e->control());
+            if (look.wasAButton) e->let(u"ControlType", int32_t(ectButton));
+            e->move(0, 0, look.width, look.height);
+            e->let(u"Caption", QString::fromUtf8(look.caption));
+            e->let(u"Alignment", look.alignment);
+            l->Font()->setName(QString::fromUtf8(look.fontName));
+            l->Font()->setSize(look.size);
+            l->Font()->setBold(look.bold);
+            l->Font()->setItalic(look.italic);
+            e->let(u"BackColor", look.backColor);
+            e->let(u"BackStyle", look.backStyle);
+            e->let(u"BorderStyle", look.borderStyle);
+            e->let(u"Appearance", look.appearance);
+            e->let(u"TopMargin", look.topMargin);
+            e->let(u"LeftMargin", look.leftMargin);
+            e->let(u"ControlType", int32_t(ectLabel));
+        }
+        doc.widget->setEnabled(look.enabled);
+        const QImage expected = withLabel->surface()->grab().toImage();
+        EXPECT_EQ(painted->surface()->grab().toImage(), expected) << "painted on the surface";
+        QLabel* made = painted->Label();
+        EXPECT_EQ(made->text(), withLabel->Label()->text());
+        EXPECT_EQ(made->geometry(), withLabel->Label()->geometry());
+        EXPECT_EQ(made->isHidden(), withLabel->Label()->isHidden());
+        EXPECT_EQ(painted->surface()->grab().toImage(), expected) << "text label made late";
+        doc.widget->setEnabled(true);
+    }
+}
