@@ -52,7 +52,9 @@ yLabel::~yLabel() {
 
 QLabel* yLabel::Label() {
     if (mLabel || !hasSurface()) return mLabel;
-    // The label is transparent: the surface's own background shows through it.
+    // The label is transparent: the surface's own background shows through it. From now on
+    // the label carries the caption for assistive technology.
+    surface()->setAccessibleName(QString());
     auto* label = new QLabel(surface());
     label->setObjectName(QStringLiteral("Label"));
     label->setTextFormat(Qt::PlainText);
@@ -230,10 +232,13 @@ void yLabel::PlaceLabel(const QRect& pixels) {
 void yLabel::SetLabelText(const QString& text) {
     mLabelText = text;
     if (!hasSurface()) return;
-    if (mLabel)
+    if (mLabel) {
         mLabel->setText(text);
-    else
+    } else {
+        // A screen reader reads the caption the surface paints from the surface itself.
+        surface()->setAccessibleName(text);
         surface()->update();
+    }
 }
 
 void yLabel::SetControlType(int32_t type) {

@@ -3,6 +3,8 @@
 // the font in all three, refused values, and the saved settings with their orders and defaults.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -190,6 +192,17 @@ TEST_F(LabelTest, CaptionGoesToBothChildrenAndReadsFromTheLabel) {
     ui::PropertyBag bag;
     bag.WriteProperty("Caption", "読込", "");
     EXPECT_EQ(add("lblB", &bag)->Command()->text(), "読込");
+}
+
+// A caption the surface paints is read out by assistive technology as a text label's is.
+TEST_F(LabelTest, APaintedCaptionIsTheSurfacesAccessibleName) {
+    auto l = add("lblA");
+    doc.extender("lblA")->let(u"Caption", "氏名");
+    QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(l->surface());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(QAccessible::Name), "氏名");
+    doc.extender("lblA")->let(u"Caption", "住所");
+    EXPECT_EQ(shown->text(QAccessible::Name), "住所");
 }
 
 TEST_F(LabelTest, FontReachesTheSurfaceTheLabelAndTheButton) {
