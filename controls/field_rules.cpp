@@ -159,6 +159,13 @@ QString EditorTextOf(QStringView fieldText) {
     return out;
 }
 
+QString EditorTextOf(const QString& fieldText) {
+    // An empty text takes the copying path, which gives an empty text that is never null.
+    if (fieldText.isEmpty() || fieldText.contains(u'\r'))
+        return EditorTextOf(QStringView(fieldText));
+    return fieldText;
+}
+
 int FieldByteLength(QStringView editorText) {
     // A line break is two bytes; everything else is counted as the column counts it.
     const int breaks = int(editorText.count(u'\n'));

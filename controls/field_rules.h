@@ -61,6 +61,9 @@ int LocalByteLength(QStringView pText);
 // (a lone CR or LF is a line break too).
 QString FieldTextOf(QStringView editorText);
 QString EditorTextOf(QStringView fieldText);
+// The same, sharing the field's text when it holds no CR: a field that is written shows its
+// value without a copy of it.
+QString EditorTextOf(const QString& fieldText);
 // The byte length of an editor's text as the field counts it: Shift-JIS bytes of its field
 // text, so that a line break counts two.
 int FieldByteLength(QStringView editorText);

@@ -102,7 +102,8 @@ yParser& yDataControl::requireParser() const {
 }
 
 void yDataControl::Clear() {
-    const auto& controls = requireParser().Controls();
+    // Held: a field's script may load another layout into the parser while it is emptied.
+    const std::shared_ptr<yControls> controls = requireParser().Controls();
     if (!controls) throw automation::Error(automation::errc::MissingObject);
     // Only text boxes hold data; a text box without its live control is a failure.
     for (int i = 1; i <= controls->Count(); ++i) {

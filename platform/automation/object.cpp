@@ -1,6 +1,8 @@
 // Late binding through member tables, event delivery, and the walk over a snapshot of items.
 #include "object.h"
 
+#include <algorithm>
+
 #include "conversions.h"
 #include "error.h"
 
@@ -151,15 +153,35 @@ void Object::disconnectEvents(int id) {
     listeners_.disconnect(id);
 }
 
+// A control ignores a handful of events at most: they are kept beside the generation, so
+// that asking about one does not reach for a second block of memory.
 struct Object::QuietEvents {
+    static constexpr size_t kKeptInPlace = 4;
+
     uint64_t generation = 0;
-    std::vector<QString> names;
+    size_t count = 0;
+    QString inPlace[kKeptInPlace];
+    std::vector<QString> more;
 
     bool has(const QString& name) const {
         if (generation != eventRouteGeneration()) return false;
-        for (const QString& n : names)
+        for (size_t i = 0; i < std::min(count, kKeptInPlace); ++i)
+            if (inPlace[i] == name) return true;
+        for (const QString& n : more)
             if (n == name) return true;
         return false;
+    }
+    void clear() {
+        for (size_t i = 0; i < std::min(count, kKeptInPlace); ++i) inPlace[i].clear();
+        more.clear();
+        count = 0;
+    }
+    void add(const QString& name) {
+        if (count < kKeptInPlace)
+            inPlace[count] = name;
+        else
+            more.push_back(name);
+        ++count;
     }
 };
 
@@ -175,9 +197,9 @@ bool Object::raiseEvent(const QString& name, Args args) {
         if (!quiet_) quiet_ = std::make_unique<QuietEvents>();
         if (quiet_->generation != routes) {
             quiet_->generation = routes;
-            quiet_->names.clear();
+            quiet_->clear();
         }
-        quiet_->names.push_back(name);
+        quiet_->add(name);
     }
     return false;
 }

@@ -243,6 +243,29 @@ TEST(Object, AnEventEveryListenerIgnoredIsNotRaisedAgainUntilARouteChanges) {
     EXPECT_EQ(heard, 9);
 }
 
+// However many events an object has that nobody handles, each is raised once, and a route
+// change lets every one of them through again.
+TEST(Object, EveryIgnoredEventOfAnObjectIsRememberedUntilARouteChanges) {
+    auto c = std::make_shared<Counter>();
+    QStringList heard;
+    c->connectEvents([&](const QString& name, Args) {
+        heard << name;
+        automation::ignoreEvent();
+    });
+    const QStringList names = {"Change",   "EncodeValue", "DecodeValue", "KeyDown",
+                               "KeyPress", "KeyUp",       "Click"};
+    auto raiseAllTwice = [&] {
+        for (int round = 0; round < 2; ++round)
+            for (const QString& name : names) c->fire(name, {});
+    };
+    raiseAllTwice();
+    EXPECT_EQ(heard, names);
+    heard.clear();
+    automation::eventRoutesChanged();
+    raiseAllTwice();
+    EXPECT_EQ(heard, names);
+}
+
 TEST(Object, ObjectPropertySetAndWeakBackLink) {
     auto parent = std::make_shared<Counter>();
     auto child = std::make_shared<Counter>();

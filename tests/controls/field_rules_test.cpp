@@ -249,6 +249,21 @@ TEST(FieldRules, LineBreaksAreCrLfInTheFieldAndCountTwoBytes) {
     EXPECT_EQ(FieldByteLength(u""), 0);
 }
 
+// A field's value shown in its editor: the text as it is (shared, not copied) unless it has a
+// CR to turn into an LF, and an empty text that is never null.
+TEST(FieldRules, AValueIsShownInTheEditorWithoutACopyWhenItHasNoCr) {
+    for (const char16_t* text : {u"", u"abc", u"a\nb", u"a\r\nb", u"a\rb\r\n", u"\r", u"あ"}) {
+        const QString value = QString::fromUtf16(text);
+        const QString shown = EditorTextOf(value);
+        EXPECT_EQ(shown, EditorTextOf(QStringView(value))) << value.toStdString();
+        EXPECT_FALSE(shown.isNull());
+        if (!value.isEmpty() && !value.contains(u'\r')) {
+            EXPECT_EQ(shown.constData(), value.constData()) << value.toStdString();
+        }
+    }
+    EXPECT_FALSE(EditorTextOf(QString()).isNull());
+}
+
 // A paste or a drop keeps what typing it key by key could have entered.
 TEST(FieldRules, InsertedTextIsCutToWhatTypingCouldHaveEntered) {
     struct Case {
