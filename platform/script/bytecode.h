@@ -219,6 +219,8 @@ struct Proto {
     std::vector<QString> slotNames;  // lower-cased; "" for the compiler's own slots
     std::vector<int> slotIsRef;      // per slot: index in refs when it is a by-ref param, else -1
 
+    bool isByRef(int i) const { return i < 32 ? (byRefMask >> i) & 1 : bool(byRef[size_t(i)]); }
+
     // The statement a pc belongs to, or null.
     const StmtInfo* statementAt(uint32_t pc) const;
 };

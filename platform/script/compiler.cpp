@@ -621,7 +621,7 @@ private:
             if (byRef) {
                 l.ref = refs;
                 p.slotIsRef[l.slot] = refs;
-                if (l.slot < 32) p.byRefMask |= 1u << l.slot;
+                if (refs < 32) p.byRefMask |= 1u << refs;
             }
             ++refs;  // refs are indexed by parameter
             f.locals.insert(id, l);

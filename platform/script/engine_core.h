@@ -129,6 +129,8 @@ private:
     void callValue(Frame& f, automation::Variant* target, int argc, automation::CallKind kind);
     void callNative(Frame& f, const Builtin& b, const CallSite* s, automation::Variant* args,
                     int argc);
+    // The caller holds a reference to `o` for the whole call: the member may drop the
+    // script's last one (Set x = Nothing from an event it raises).
     void invokeHost(Frame* f, automation::Object& o, int id, automation::CallKind kind,
                     const CallSite* s, automation::Variant* args, int argc);
     void invokeScript(Frame* f, ScriptInstance& inst, int member, automation::CallKind kind,

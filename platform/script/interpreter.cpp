@@ -704,23 +704,24 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
         const size_t named = fromSite ? site->argRefs.size() : 0;
         for (int i = 0; i < p.nparams; ++i) {
             Variant* target = nullptr;
-            if (size_t(i) < named && site->argRefs[i] != kNoVar && p.byRef[i])
+            if (size_t(i) < named && site->argRefs[i] != kNoVar && p.isByRef(i))
                 target = varPtr(*caller, site->argRefs[i], true);
             refs[i] = target ? target : &args[i];
         }
         currentFrame_ = &f;
         tick();
         execute(f);
-        if (site && caller) {
-            if (site->maskSlot >= 0)
-                caller->base[site->maskSlot] = Variant(static_cast<int32_t>(p.byRefMask));
+        // Only a site with an element or a member among its arguments has a mask slot, and
+        // only such arguments are written back from here.
+        if (site && caller && site->maskSlot >= 0) {
+            caller->base[site->maskSlot] = Variant(static_cast<int32_t>(p.byRefMask));
             int n = std::min(argc, static_cast<int>(site->wbSlot.size()));
             for (int i = 0; i < n; ++i)
-                if (site->wbSlot[i] >= 0 && p.byRef[i]) caller->base[site->wbSlot[i]] = args[i];
+                if (site->wbSlot[i] >= 0 && p.isByRef(i)) caller->base[site->wbSlot[i]] = args[i];
         }
         if (hostArgs)
             for (int i = 0; i < argc && i < static_cast<int>(hostArgs->size()); ++i)
-                if (p.byRef[i]) (*hostArgs)[i] = args[i];
+                if (p.isByRef(i)) (*hostArgs)[i] = args[i];
         if (p.resultSlot >= 0) {
             relocate(resultValue, &args[p.resultSlot]);
             new (&args[p.resultSlot]) Variant();
@@ -745,7 +746,6 @@ void EngineCore::callNative(Frame& f, const Builtin& b, const CallSite* s, Varia
 void EngineCore::invokeHost(Frame* f, Object& o, int id, CallKind kind, const CallSite* s,
                             Variant* args, int argc) {
     RangeGuard g{args, argc};
-    ObjectRef keep = o.weak_from_this().lock();
     Variant r = o.invoke(id, kind, Args(args, argc));
     if (s && f) writeBack(*f, *s, args, argc, o.byRefMask(id));
     for (int i = 0; i < argc; ++i) destroy(args + i);
