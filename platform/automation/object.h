@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "listener_list.h"
@@ -96,29 +97,34 @@ struct Members {
     }
     // A member with arguments; `kinds` says how it may be called (a method, an indexed
     // property get, ...), `byRefMask` which arguments it writes back.
-    static Member method(QString name, Call call, uint32_t byRefMask = 0,
+    // The callable is held as it is, not in a second std::function: every call of a member
+    // goes through Member::call, and one indirect call is enough.
+    template <class F>
+    static Member method(QString name, F call, uint32_t byRefMask = 0,
                          uint8_t kinds = uint8_t(CallKind::Method) | CallKind::Get,
                          bool isDefault = false) {
+        static_assert(std::is_invocable_r_v<Variant, F&, T&, Args>);
         Member m;
         m.name = std::move(name);
         m.kinds = kinds;
         m.byRefMask = byRefMask;
         m.isDefault = isDefault;
-        m.call = [call = std::move(call)](Object& o, CallKind, Args a) {
+        m.call = [call = std::move(call)](Object& o, CallKind, Args a) -> Variant {
             return call(static_cast<T&>(o), a);
         };
         return m;
     }
     // A member that sees the call kind itself (indexed properties with get and let).
-    static Member raw(QString name, uint8_t kinds,
-                      std::function<Variant(T&, CallKind, Args)> call, uint32_t byRefMask = 0,
+    template <class F>
+    static Member raw(QString name, uint8_t kinds, F call, uint32_t byRefMask = 0,
                       bool isDefault = false) {
+        static_assert(std::is_invocable_r_v<Variant, F&, T&, CallKind, Args>);
         Member m;
         m.name = std::move(name);
         m.kinds = kinds;
         m.byRefMask = byRefMask;
         m.isDefault = isDefault;
-        m.call = [call = std::move(call)](Object& o, CallKind k, Args a) {
+        m.call = [call = std::move(call)](Object& o, CallKind k, Args a) -> Variant {
             return call(static_cast<T&>(o), k, a);
         };
         return m;

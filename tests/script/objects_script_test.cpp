@@ -68,6 +68,34 @@ End Function
     EXPECT_EQ(text(run(code, "Walk")), "a:2,False;b,c,late;b:3,True;c:0,False;0");
 }
 
+// The Dictionary's member is still running when the script lets go of its last reference to it
+// (an item's Class_Terminate empties the variable): the call must finish on a live object.
+TEST(ObjectsInScripts, ADictionaryDroppedByItsOwnItemFinishesTheCall) {
+    QString code = R"vbs(Class Dropper
+    Private Sub Class_Terminate
+        Set d = Nothing
+        log = log & "gone;"
+    End Sub
+End Class
+Dim d, log
+Function Drop()
+    Set d = CreateObject("Scripting.Dictionary")
+    d.Add 1, New Dropper
+    d(1) = "plain"
+    log = log & TypeName(d) & ";"
+    Set d = CreateObject("Scripting.Dictionary")
+    d.Add 1, New Dropper
+    d.RemoveAll
+    log = log & TypeName(d) & ";"
+    Set d = CreateObject("Scripting.Dictionary")
+    d.Add 2.0, New Dropper
+    d.Remove 2
+    Drop = log & TypeName(d)
+End Function
+)vbs";
+    EXPECT_EQ(text(run(code, "Drop")), "gone;Nothing;gone;Nothing;gone;Nothing");
+}
+
 TEST(ObjectsInScripts, RegExpWithNew) {
     QString code = R"vbs(Function Swap(s)
     Dim re
