@@ -106,6 +106,23 @@ Dictionary::KeyId Dictionary::idOf(const Variant& key) const {
     return id;
 }
 
+bool Dictionary::keyMatches(const Variant& key, const KeyId& id) const {
+    if (id.kind != kNumber) return idOf(key) == id;
+    // Every store and look-up by a number probes here: compared without building a key.
+    switch (key.type()) {
+        case VarType::Byte:
+        case VarType::Integer:
+        case VarType::Long:
+        case VarType::Single:
+        case VarType::Double:
+        case VarType::Currency:
+        case VarType::Decimal:
+            return automation::toDouble(key) + 0.0 == id.number;
+        default:
+            return false;
+    }
+}
+
 uint32_t Dictionary::hashOf(const KeyId& id) {
     size_t h = qHash(id, QHashSeed::globalSeed());
     return static_cast<uint32_t>(h ^ (uint64_t(h) >> 32));
@@ -117,7 +134,7 @@ size_t Dictionary::slotOf(const KeyId& id, uint32_t hash) const {
     for (size_t s = hash & mask;; s = (s + 1) & mask) {
         const Slot& slot = slots_[s];
         if (slot.entry < 0) return s;
-        if (slot.hash == hash && idOf(entries_[static_cast<size_t>(slot.entry)].key) == id)
+        if (slot.hash == hash && keyMatches(entries_[static_cast<size_t>(slot.entry)].key, id))
             return s;
     }
 }

@@ -62,6 +62,8 @@ private:
     friend size_t qHash(const KeyId& k, size_t seed);
 
     KeyId idOf(const automation::Variant& key) const;
+    // idOf(key) == id, without building the key's id when that is a number.
+    bool keyMatches(const automation::Variant& key, const KeyId& id) const;
     static uint32_t hashOf(const KeyId& id);
     // The slot holding the entry of `id`, or the free slot where it would go.
     size_t slotOf(const KeyId& id, uint32_t hash) const;
