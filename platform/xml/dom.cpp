@@ -1,6 +1,6 @@
-// The DOM facade: a strict, offline libxml2 parse copied into a small node tree, with white
-// space between elements dropped; a document that declares entities is refused, and what
-// reaches an entity reference all the same is expanded under a budget.
+// The DOM facade: a strict, offline libxml2 parse read through its SAX2 events straight into
+// a small node tree, with white space between elements dropped; a document that declares
+// entities is refused at the first declaration.
 #include "dom.h"
 
 #include <libxml/SAX2.h>
@@ -15,7 +15,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <stdexcept>
+#include <string>
 
 #include "libxml_setup.h"
 
@@ -106,6 +108,12 @@ struct Document::Impl {
     // Sets or extends the UTF-8 text of `d`.
     void appendUtf8(NodeData* d, const char* s, size_t size) {
         if (size > size_t(INT_MAX - d->utf8Size)) throw std::length_error("text too long");
+        // An empty section is an empty text, not a missing one, and takes no block (there may
+        // be none yet).
+        if (d->utf8Size == 0 && size == 0) {
+            d->utf8 = "";
+            return;
+        }
         char* at = textSpace(size_t(d->utf8Size) + size);
         if (d->utf8Size) std::memcpy(at, d->utf8, size_t(d->utf8Size));
         if (size) std::memcpy(at + d->utf8Size, s, size);
@@ -125,15 +133,6 @@ struct Document::Impl {
 
 namespace {
 
-// Entity expansion is charged per character and per node it produces. A document needs far
-// less than this; an expansion bomb reaches it after a few milliseconds and is refused whole.
-constexpr qsizetype kExpansionBudget = 4 * 1024 * 1024;
-constexpr int kMaxEntityDepth = 40;
-
-struct LimitExceeded {
-    QString why;
-};
-
 const QString kText = QStringLiteral("#text");
 const QString kCData = QStringLiteral("#cdata-section");
 const QString kComment = QStringLiteral("#comment");
@@ -143,196 +142,147 @@ QString fromXml(const xmlChar* s) {
     return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
 }
 
-bool isXmlSpace(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool allSpace(const char* s, int size) {
-    for (int i = 0; i < size; ++i)
-        if (!isXmlSpace(QChar(uchar(s[i])))) return false;
-    return true;
+bool allSpace(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), isXmlSpace);
 }
 
-size_t lengthOf(const xmlChar* s) {
-    return s ? std::strlen(reinterpret_cast<const char*>(s)) : 0;
-}
-
-// Copies libxml2's tree into NodeData, resolving entity references into their content. The
-// children of the element being copied collect on a stack (above those of its ancestors)
-// and move into the arena when it is complete.
-class TreeCopier {
+// The nodes built from libxml2's SAX2 events as the document is parsed, so that no libxml2
+// tree is built, copied and freed. The children of the open elements collect on a stack
+// (above those of their ancestors) and move into the arena when their element ends. Text
+// arrives in pieces and is gathered until its run ends: a run of white space alone is
+// dropped, so that "a &amp; b" stays one text while the indentation between elements yields
+// no node.
+class TreeBuilder {
 public:
-    TreeCopier(Document::Impl& impl, xmlDocPtr doc) : impl_(impl), doc_(doc) {}
-
-    void copyDocument(xmlNodePtr first, NodeData* document) {
-        size_t base = pending_.size();
-        copyChildren(first, base);
-        document->children = finish(base);
+    explicit TreeBuilder(Document::Impl& impl) : impl_(impl) {
+        impl_.document = impl_.make(NodeType::Document);
+        open_.push_back({impl_.document, 0});
     }
 
-private:
-    void copyChildren(xmlNodePtr first, size_t base) {
-        for (xmlNodePtr n = first; n; n = n->next) copyNode(n, base);
-    }
-
-    // White-space-only text between elements is dropped after adjacent texts were joined
-    // (so "a&e;b" stays one text); CDATA sections are kept as written.
-    NodeSpan finish(size_t base) {
-        auto first = pending_.begin() + std::ptrdiff_t(base);
-        auto last = std::remove_if(first, pending_.end(), [](const NodeData* c) {
-            return c->type == NodeType::Text && allSpace(c->utf8, c->utf8Size);
-        });
-        NodeSpan span = impl_.list(pending_.data() + base, size_t(last - first));
-        pending_.resize(base);
-        return span;
-    }
-
-    void copyNode(xmlNodePtr n, size_t base) {
-        switch (n->type) {
-            case XML_ELEMENT_NODE:
-                copyElement(n);
-                break;
-            case XML_TEXT_NODE:
-                if (isDroppedSpace(n, base)) break;
-                appendTextChild(base, n->content);
-                break;
-            case XML_CDATA_SECTION_NODE: {
-                NodeData* d = add(NodeType::CData, kCData);
-                size_t size = lengthOf(n->content);
-                charge(qsizetype(size));
-                impl_.appendUtf8(d, reinterpret_cast<const char*>(n->content), size);
-                break;
-            }
-            case XML_COMMENT_NODE:
-                add(NodeType::Comment, kComment)->value = value(n);
-                break;
-            case XML_PI_NODE:
-                add(NodeType::ProcessingInstruction, fromXml(n->name))->value = value(n);
-                break;
-            case XML_ENTITY_REF_NODE:
-                expandEntity(n, base);
-                break;
-            default:
-                break;  // DTD nodes and the like are not part of the content
-        }
-    }
-
-    // White space that is certain to be dropped (no text before it on the stack, none after
-    // it in the same list, and not the end of an entity's content, which may be followed by
-    // text) is skipped before it costs a string and a node.
-    bool isDroppedSpace(xmlNodePtr n, size_t base) {
-        qsizetype length = 0;
-        for (const xmlChar* c = n->content; c && *c; ++c, ++length)
-            if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r') return false;
-        if (pending_.size() > base && pending_.back()->type == NodeType::Text) return false;
-        if (n->next ? n->next->type == XML_TEXT_NODE || n->next->type == XML_ENTITY_REF_NODE
-                    : entityDepth_ > 0)
-            return false;
-        charge(length);
-        return true;
-    }
-
-    QString value(xmlNodePtr n) {
-        QString v = fromXml(n->content);
-        charge(v.size());
-        return v;
-    }
-
-    void copyElement(xmlNodePtr n) {
-        NodeData* e = add(NodeType::Element, qualified(n->ns, n->name, &prefix_));
+    void startElement(xmlParserCtxtPtr ctxt, const xmlChar* local, const xmlChar* prefix,
+                      int attributeCount, int defaulted, const xmlChar** attributes) {
+        endRun();
+        NodeData* e = add(NodeType::Element, qualified(prefix, local, &prefix_));
         e->prefix = prefix_;
-        e->line = int(xmlGetLineNo(n));
-        // Namespace declarations are not attributes (libxml2 keeps them apart): readers take
-        // an element's first attribute by position, and that is the first one written.
-        size_t attrBase = pending_.size();
-        for (xmlAttrPtr at = n->properties; at; at = at->next) {
+        e->line = xmlSAX2GetLineNumber(ctxt);
+        // Attributes that a DTD supplies by default are not part of the document as written;
+        // namespace declarations are not attributes either (libxml2 passes them apart), so
+        // the first attribute is the first one written.
+        const int written = attributeCount - defaulted;
+        const size_t attrBase = pending_.size();
+        for (int i = 0; i < written; ++i) {
+            const xmlChar* const* at = attributes + 5 * i;  // local, prefix, URI, value, end
             NodeData* a = impl_.make(NodeType::Attribute);
             a->line = e->line;
-            a->name = qualified(at->ns, at->name, &prefix_);
+            a->name = qualified(at[1], at[0], &prefix_);
             a->prefix = prefix_;
-            appendText(at->children, a->value);
-            charge(a->name.size() + 1);
+            a->value = attributeValue(ctxt, at[3], at[4]);
             pending_.push_back(a);
         }
         e->attributes = impl_.list(pending_.data() + attrBase, pending_.size() - attrBase);
         pending_.resize(attrBase);
-        copyChildren(n->children, attrBase);
-        e->children = finish(attrBase);
+        open_.push_back({e, attrBase});
     }
 
-    void expandEntity(xmlNodePtr ref, size_t base) {
-        xmlEntityPtr ent = xmlGetDocEntity(doc_, ref->name);
-        // Only internal entities have content here: external ones are never loaded, so a
-        // reference to one contributes nothing.
-        if (!ent || ent->etype != XML_INTERNAL_GENERAL_ENTITY) return;
-        enter();
-        if (ent->children)
-            copyChildren(ent->children, base);
-        else if (ent->content)
-            appendTextChild(base, ent->content);
-        --entityDepth_;
+    void endElement() {
+        endRun();
+        if (open_.size() > 1) close();
     }
 
-    void appendText(xmlNodePtr first, QString& out) {
-        for (xmlNodePtr n = first; n; n = n->next) {
-            if (n->type == XML_TEXT_NODE) {
-                out += value(n);
-            } else if (n->type == XML_ENTITY_REF_NODE) {
-                xmlEntityPtr ent = xmlGetDocEntity(doc_, n->name);
-                if (!ent) continue;
-                if (ent->etype == XML_INTERNAL_PREDEFINED_ENTITY) {
-                    out += fromXml(ent->content);
-                    continue;
-                }
-                if (ent->etype != XML_INTERNAL_GENERAL_ENTITY) continue;
-                enter();
-                if (ent->children) {
-                    appendText(ent->children, out);
-                } else {
-                    QString t = fromXml(ent->content);
-                    charge(t.size());
-                    out += t;
-                }
-                --entityDepth_;
-            }
-        }
+    void characters(const xmlChar* s, int size) {
+        cdataOpen_ = false;
+        run_.append(reinterpret_cast<const char*>(s), size_t(size));
     }
 
-    void enter() {
-        if (++entityDepth_ > kMaxEntityDepth)
-            throw LimitExceeded{QStringLiteral("entity references nested too deeply")};
-        charge(1);
+    // libxml2 joins a CDATA section to one that ends right before it; so does this.
+    void cdata(const xmlChar* s, int size) {
+        endRun();
+        NodeData* d = cdataOpen_ ? pending_.back() : add(NodeType::CData, kCData);
+        impl_.appendUtf8(d, reinterpret_cast<const char*>(s), size_t(size));
+        cdataOpen_ = true;
     }
 
-    void charge(qsizetype cost) {
-        if (entityDepth_ == 0) return;
-        spent_ += cost;
-        if (spent_ > kExpansionBudget)
-            throw LimitExceeded{QStringLiteral("entity expansion exceeds the limit")};
+    // A reference that reaches the content names an entity that is not declared (a
+    // declaration stops the parse): it contributes nothing, and the texts around it join.
+    void reference() { cdataOpen_ = false; }
+
+    void comment(const xmlChar* value) {
+        endRun();
+        add(NodeType::Comment, kComment)->value = fromXml(value);
     }
 
-    // Adjacent texts (split by entity references) join into one text node.
-    void appendTextChild(size_t base, const xmlChar* content) {
-        size_t size = lengthOf(content);
-        charge(qsizetype(size));
-        NodeData* d = pending_.size() > base && pending_.back()->type == NodeType::Text
-                          ? pending_.back()
-                          : add(NodeType::Text, kText);
-        impl_.appendUtf8(d, reinterpret_cast<const char*>(content), size);
+    void processingInstruction(const xmlChar* target, const xmlChar* data) {
+        endRun();
+        add(NodeType::ProcessingInstruction, fromXml(target))->value = fromXml(data);
+    }
+
+    // The document's own children, once the parse has succeeded.
+    void finish() {
+        endRun();
+        while (open_.size() > 1) close();
+        NodeData* document = open_.back().node;
+        document->children = impl_.list(pending_.data(), pending_.size());
+        pending_.clear();
+    }
+
+private:
+    struct Open {
+        NodeData* node;
+        size_t base;  // where its children start on the pending stack
+    };
+
+    void close() {
+        Open o = open_.back();
+        open_.pop_back();
+        o.node->children = impl_.list(pending_.data() + o.base, pending_.size() - o.base);
+        pending_.resize(o.base);
+        cdataOpen_ = false;
+    }
+
+    void endRun() {
+        if (run_.empty()) return;
+        if (!allSpace(run_)) impl_.appendUtf8(add(NodeType::Text, kText), run_.data(), run_.size());
+        run_.clear();
     }
 
     NodeData* add(NodeType type, const QString& name) {
-        charge(1);
+        cdataOpen_ = false;
         NodeData* d = impl_.make(type);
         d->name = name;
         pending_.push_back(d);
         return d;
     }
 
+    // A value that the parser had to rewrite (it holds references or was normalised) comes
+    // NUL-terminated and may still hold "&#38;" for an ampersand; libxml2's own reading of
+    // such a value decides what it means, as when it builds a tree. A value read as written
+    // points into the input and is taken as it is.
+    static QString attributeValue(xmlParserCtxtPtr ctxt, const xmlChar* value, const xmlChar* end) {
+        const auto size = int(end - value);
+        if (*end != 0 || !std::memchr(value, '&', size_t(size)))
+            return QString::fromUtf8(reinterpret_cast<const char*>(value), size);
+        QString out;
+        xmlNodePtr list = xmlStringLenGetNodeList(ctxt->myDoc, value, size);
+        for (xmlNodePtr n = list; n; n = n->next) {
+            if (n->type == XML_TEXT_NODE) {
+                out += fromXml(n->content);
+            } else if (n->type == XML_ENTITY_REF_NODE) {
+                xmlEntityPtr ent = xmlGetDocEntity(ctxt->myDoc, n->name);
+                if (ent && ent->etype == XML_INTERNAL_PREDEFINED_ENTITY)
+                    out += fromXml(ent->content);
+            }
+        }
+        xmlFreeNodeList(list);
+        return out;
+    }
+
     // Names come from libxml2's dictionary, so one pointer pair is one name: each distinct
     // name is decoded once and shared by every node that carries it.
-    QString qualified(xmlNsPtr ns, const xmlChar* local, qsizetype* prefix) {
-        const xmlChar* p = ns ? ns->prefix : nullptr;
+    QString qualified(const xmlChar* p, const xmlChar* local, qsizetype* prefix) {
         auto key = std::make_pair(static_cast<const void*>(p), static_cast<const void*>(local));
         auto it = names_.constFind(key);
         if (it == names_.constEnd()) {
@@ -345,11 +295,11 @@ private:
     }
 
     Document::Impl& impl_;
-    xmlDocPtr doc_;
+    std::vector<Open> open_;
     std::vector<NodeData*> pending_;
+    std::string run_;
+    bool cdataOpen_ = false;  // the last child so far is a CDATA section
     QHash<std::pair<const void*, const void*>, std::pair<QString, qsizetype>> names_;
-    int entityDepth_ = 0;
-    qsizetype spent_ = 0;
     qsizetype prefix_ = 0;
 };
 
@@ -363,9 +313,22 @@ struct ErrorSink {
     bool refused = false;  // the document declares entities
 };
 
-ErrorSink* sinkOf(void* userData) {
+// What one parse shares with libxml2's callbacks, through the context's private pointer.
+struct ParseSession {
+    ErrorSink errors;
+    xmlParserCtxtPtr ctxt = nullptr;
+    TreeBuilder* tree = nullptr;
+    std::exception_ptr failure;  // thrown while building: rethrown once libxml2 has returned
+};
+
+ParseSession* sessionOf(void* userData) {
     auto* ctxt = static_cast<xmlParserCtxtPtr>(userData);
-    return ctxt ? static_cast<ErrorSink*>(ctxt->_private) : nullptr;
+    return ctxt ? static_cast<ParseSession*>(ctxt->_private) : nullptr;
+}
+
+ErrorSink* sinkOf(void* userData) {
+    ParseSession* session = sessionOf(userData);
+    return session ? &session->errors : nullptr;
 }
 
 void collectError(void* userData, xmlErrorPtr err) {
@@ -412,6 +375,56 @@ void refuseUnparsedEntityDecl(void* ctx, const xmlChar* name, const xmlChar*, co
     refuseEntity(ctx, name);
 }
 
+// The content events go to the session's tree. Only the document's own parse builds: libxml2
+// parses an entity's content in a context of its own, and that content is never taken (no
+// declared entity gets that far). An exception may not cross libxml2's frames: it stops the
+// parse and is kept for the caller.
+template <typename Build>
+void build(void* userData, Build step) {
+    ParseSession* session = sessionOf(userData);
+    if (!session || session->ctxt != userData || session->failure) return;
+    if (session->ctxt->inSubset) return;  // comments and PIs of the DTD are not content
+    try {
+        step(*session->tree);
+    } catch (...) {
+        session->failure = std::current_exception();
+        xmlStopParser(session->ctxt);
+    }
+}
+
+void onStartElement(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar*, int,
+                    const xmlChar**, int attributeCount, int defaulted,
+                    const xmlChar** attributes) {
+    build(ctx, [&](TreeBuilder& t) {
+        t.startElement(static_cast<xmlParserCtxtPtr>(ctx), local, prefix, attributeCount, defaulted,
+                       attributes);
+    });
+}
+
+void onEndElement(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    build(ctx, [](TreeBuilder& t) { t.endElement(); });
+}
+
+void onCharacters(void* ctx, const xmlChar* s, int size) {
+    build(ctx, [&](TreeBuilder& t) { t.characters(s, size); });
+}
+
+void onCData(void* ctx, const xmlChar* s, int size) {
+    build(ctx, [&](TreeBuilder& t) { t.cdata(s, size); });
+}
+
+void onReference(void* ctx, const xmlChar*) {
+    build(ctx, [](TreeBuilder& t) { t.reference(); });
+}
+
+void onComment(void* ctx, const xmlChar* value) {
+    build(ctx, [&](TreeBuilder& t) { t.comment(value); });
+}
+
+void onProcessingInstruction(void* ctx, const xmlChar* target, const xmlChar* data) {
+    build(ctx, [&](TreeBuilder& t) { t.processingInstruction(target, data); });
+}
+
 // Encoding failures are reported through libxml2's generic channel, which prints to standard
 // error; during a parse that channel is silenced (the parse fails on its own).
 void ignoreGenericError(void*, const char*, ...) {}
@@ -430,8 +443,8 @@ private:
 
 // Strict and offline: no recovery, no network, no DTD loading, no default attributes from a
 // DTD, no entity substitution by the parser (so external entities stay unread), no XInclude.
-constexpr int kParseOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                              XML_PARSE_COMPACT | XML_PARSE_BIG_LINES;
+constexpr int kParseOptions =
+    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_BIG_LINES;
 
 void findAll(const NodeData* n, QStringView name, bool firstOnly, std::vector<Node>& out,
              Node (*wrap)(const NodeData*)) {
@@ -561,37 +574,51 @@ bool parseInto(Document::Impl& impl, QByteArrayView bytes, const char* encoding,
         return false;
     }
     SilenceGenericErrors quiet;
-    ErrorSink sink;
-    ctxt->_private = &sink;
-    ctxt->sax->serror = collectError;
-    ctxt->sax->entityDecl = refuseEntityDecl;
-    ctxt->sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
+    TreeBuilder tree(impl);
+    ParseSession session;
+    session.ctxt = ctxt;
+    session.tree = &tree;
+    ctxt->_private = &session;
+    // libxml2 still builds the document node and its DTD (it needs them for its checks);
+    // the content is built here.
+    xmlSAXHandlerPtr sax = ctxt->sax;
+    sax->serror = collectError;
+    sax->entityDecl = refuseEntityDecl;
+    sax->unparsedEntityDecl = refuseUnparsedEntityDecl;
+    sax->startElementNs = onStartElement;
+    sax->endElementNs = onEndElement;
+    sax->characters = onCharacters;
+    sax->ignorableWhitespace = onCharacters;
+    sax->cdataBlock = onCData;
+    sax->reference = onReference;
+    sax->comment = onComment;
+    sax->processingInstruction = onProcessingInstruction;
     xmlDocPtr doc = xmlCtxtReadMemory(ctxt, bytes.data(), int(bytes.size()), nullptr, encoding,
                                       kParseOptions | options);
-    bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed && !sink.failed;
+    const ErrorSink& sink = session.errors;
+    bool ok = doc && ctxt->wellFormed && ctxt->nsWellFormed && !sink.failed && !session.failure;
+    if (doc) xmlFreeDoc(doc);
+    xmlFreeParserCtxt(ctxt);
+    if (session.failure) {
+        impl.reset();
+        try {
+            std::rethrow_exception(session.failure);
+        } catch (const std::length_error&) {
+            impl.error = QStringLiteral("text too long");
+            return false;
+        }
+    }
     if (!ok) {
+        impl.reset();
         impl.error = sink.first.isEmpty() ? QStringLiteral("malformed document") : sink.first;
         impl.errorCode = sink.code;
         impl.errorLine = sink.line;
         impl.errorColumn = sink.column;
         if (sink.refused) impl.refusal = Document::Refusal::EntityDeclared;
-    } else {
-        try {
-            impl.document = impl.make(NodeType::Document);
-            TreeCopier(impl, doc).copyDocument(doc->children, impl.document);
-        } catch (const LimitExceeded& e) {
-            impl.reset();
-            impl.error = e.why;
-            ok = false;
-        } catch (const std::length_error&) {
-            impl.reset();
-            impl.error = QStringLiteral("text too long");
-            ok = false;
-        }
+        return false;
     }
-    if (doc) xmlFreeDoc(doc);
-    xmlFreeParserCtxt(ctxt);
-    return ok;
+    tree.finish();
+    return true;
 }
 
 }  // namespace

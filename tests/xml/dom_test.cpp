@@ -88,6 +88,49 @@ TEST(Dom, TreeDropsBlankTextAndKeepsNamesValuesAndOrder) {
     EXPECT_EQ(doc.firstElementByTagName(u"*"), root);
 }
 
+// Text arrives from the parser in pieces; what a reader sees is the text as written, whatever
+// the pieces were.
+TEST(Dom, TextsSectionsAndAttributeValuesAsWritten) {
+    struct Case {
+        QByteArray xml;
+        int children;        // of the root
+        QString firstValue;  // of the root's first child
+    };
+    const QByteArray longText(100000, 'x');
+    const Case cases[] = {
+        {"<a><![CDATA[]]></a>", 1, QStringLiteral("")},  // an empty section is a node
+        {"<a><![CDATA[x]]><![CDATA[y]]></a>", 1, QStringLiteral("xy")},  // joined, as libxml2 does
+        {"<a><![CDATA[x]]> <![CDATA[y]]></a>", 2, QStringLiteral("x")},
+        {"<a>x<!--c-->y</a>", 3, QStringLiteral("x")},
+        {"<a> <!--c--> </a>", 1, QStringLiteral("c")},
+        {"<a>" + longText + "&amp;" + QByteArray(5000, ' ') + "</a>", 1,
+         QString::fromLatin1(longText) + u'&' + QString(5000, u' ')},
+        {"<a>&#65; <b/></a>", 2, QStringLiteral("A ")},  // a character reference is text
+    };
+    for (const Case& c : cases) {
+        xml::Document doc;
+        ASSERT_TRUE(doc.loadBytes(c.xml)) << c.xml.left(60).toStdString();
+        xml::Node root = doc.documentElement();
+        EXPECT_EQ(root.childCount(), c.children) << c.xml.left(60).toStdString();
+        EXPECT_EQ(root.child(0).nodeValue(), c.firstValue) << c.xml.left(60).toStdString();
+    }
+
+    xml::Document doc;
+    ASSERT_TRUE(doc.loadBytes(
+        "<!DOCTYPE a [<!-- in the DTD --><?pi in the DTD?><!ATTLIST a d CDATA 'default'>]>"
+        "<a v='&amp;&lt;&#38;&#x26;lt;&quot;' w=' x&#10;y '/>"));
+    ASSERT_EQ(doc.documentNode().childCount(), 1);  // the DTD's comment and PI are not content
+    xml::Node a = doc.documentElement();
+    ASSERT_EQ(a.attributeCount(), 2);  // nor is a value the DTD supplies by default
+    EXPECT_EQ(a.attribute(0).nodeValue(), u"&<&&lt;\"");
+    EXPECT_EQ(a.attribute(1).nodeValue(), u" x\ny ");
+
+    // Lines past 65,535 are counted in full.
+    ASSERT_TRUE(doc.loadBytes("<a>" + QByteArray(70000, '\n') + "<b c='1'/></a>"));
+    EXPECT_EQ(doc.documentElement().child(0).line(), 70001);
+    EXPECT_EQ(doc.documentElement().child(0).attribute(0).line(), 70001);
+}
+
 TEST(Dom, MalformedInputLeavesNoNodes) {
     const char16_t* cases[] = {
         u"",
