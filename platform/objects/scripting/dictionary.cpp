@@ -60,23 +60,18 @@ size_t qHash(const Dictionary::KeyId& k, size_t seed) {
 
 Dictionary::KeyId Dictionary::idOf(const Variant& key) const {
     KeyId id;
+    if (key.isNumber()) {
+        // 1, CLng(1), 1.0 and CCur(1) are one key.
+        id.kind = kNumber;
+        id.number = automation::toDouble(key) + 0.0;  // -0 and 0 are one key
+        return id;
+    }
     switch (key.type()) {
         case VarType::Empty:
             id.kind = kEmpty;
             break;
         case VarType::Null:
             id.kind = kNull;
-            break;
-        case VarType::Byte:
-        case VarType::Integer:
-        case VarType::Long:
-        case VarType::Single:
-        case VarType::Double:
-        case VarType::Currency:
-        case VarType::Decimal:
-            // 1, CLng(1), 1.0 and CCur(1) are one key.
-            id.kind = kNumber;
-            id.number = automation::toDouble(key) + 0.0;  // -0 and 0 are one key
             break;
         case VarType::Date:
             id.kind = kDate;
@@ -109,18 +104,7 @@ Dictionary::KeyId Dictionary::idOf(const Variant& key) const {
 bool Dictionary::keyMatches(const Variant& key, const KeyId& id) const {
     if (id.kind != kNumber) return idOf(key) == id;
     // Every store and look-up by a number probes here: compared without building a key.
-    switch (key.type()) {
-        case VarType::Byte:
-        case VarType::Integer:
-        case VarType::Long:
-        case VarType::Single:
-        case VarType::Double:
-        case VarType::Currency:
-        case VarType::Decimal:
-            return automation::toDouble(key) + 0.0 == id.number;
-        default:
-            return false;
-    }
+    return key.isNumber() && automation::toDouble(key) + 0.0 == id.number;
 }
 
 uint32_t Dictionary::hashOf(const KeyId& id) {
