@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -147,10 +148,13 @@ void whenModal(std::function<void(QWidget*)> step, QWidget* after = nullptr) {
         timer->stop();
         timer->deleteLater();
         delete waited;
-        if (modal && modal != after)
+        if (modal && modal != after) {
             step(modal);
-        else
+        } else {
             ADD_FAILURE() << "no modal window appeared";
+            // The window that was waited on closes, so that the test fails instead of hanging.
+            if (auto* dialog = qobject_cast<QDialog*>(after)) dialog->reject();
+        }
     });
     timer->start(10);
 }
@@ -194,7 +198,10 @@ TEST(QtDialogs, SpeakJapaneseUnderTheJapaneseLocaleAndEnglishUnderEnUs) {
         auto* dialog = static_cast<QFileDialog*>(w);
         title = dialog->windowTitle();
         filter = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
-        dialog->selectFile(QStringLiteral("dept10.xml"));
+        // Typed into the name box: the dialog's selectFile leaves a name box that has the
+        // focus as it is, and the focus may or may not have arrived by now.
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("dept10.xml"));
         whenModal(
             [&, dialog](QWidget* box) {
                 question = static_cast<QMessageBox*>(box)->text();
