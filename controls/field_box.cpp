@@ -197,11 +197,9 @@ void FieldBox::setImeMode(int mode) {
 }
 
 void FieldBox::applyImeMode() {
-    // As the editor answers the desktop's input method (FieldTextBox::applyImeMode), for the
-    // moment the focus passes through the box.
-    const bool off = imeMode_ == 2 || imeMode_ == 3;
-    setAttribute(Qt::WA_InputMethodEnabled, !off);
-    setInputMethodHints(imeMode_ == 7 ? Qt::ImhPreferLatin : Qt::ImhNone);
+    // As the editor answers the desktop's input method, for the moment the focus passes
+    // through the box.
+    yflControls::applyImeMode(*this, imeMode_);
 }
 
 void FieldBox::setToolTipText(const QString& text) {

@@ -37,6 +37,12 @@ void applyColors(QWidget& box, ui::OleColor fore, ui::OleColor back) {
     box.setPalette(p);
 }
 
+void applyImeMode(QWidget& box, int mode) {
+    const bool off = mode == 2 || mode == 3;
+    box.setAttribute(Qt::WA_InputMethodEnabled, !off);
+    box.setInputMethodHints(mode == 7 ? Qt::ImhPreferLatin : Qt::ImhNone);
+}
+
 Qt::Alignment textAlignment(int alignment) {
     static const Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
     return kAlign[alignment];

@@ -21,6 +21,10 @@ namespace yflControls {
 void applyFrameLook(QFrame& frame, int appearance, int borderStyle);
 // The text and background colours, the same whether the window is active or the box disabled.
 void applyColors(QWidget& box, ui::OleColor fore, ui::OleColor back);
+// What an input-method mode asks of the desktop's input method, set on `box`: its input methods
+// know no hiragana or katakana modes, only on or off with hints. 2 (off) and 3 (disabled) keep
+// the input method away, 7 (full-width letters and digits) prefers Latin input.
+void applyImeMode(QWidget& box, int mode);
 // The text alignment of 0 left, 1 right, 2 centre.
 Qt::Alignment textAlignment(int alignment);
 // The margin the editor's document keeps around its text.

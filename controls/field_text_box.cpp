@@ -320,11 +320,7 @@ void FieldTextBox::setImeMode(int mode) {
 }
 
 void FieldTextBox::applyImeMode() {
-    // The desktop's input methods know no hiragana or katakana modes; they are on or off, with
-    // hints. Off and disabled both keep the input method away from the box.
-    const bool off = imeMode_ == 2 || imeMode_ == 3;
-    setAttribute(Qt::WA_InputMethodEnabled, !off);
-    setInputMethodHints(imeMode_ == 7 ? Qt::ImhPreferLatin : Qt::ImhNone);
+    yflControls::applyImeMode(*this, imeMode_);
     if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
