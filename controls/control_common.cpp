@@ -1,6 +1,8 @@
 // The font watching and the Font property shared by the data-entry controls.
 #include "control_common.h"
 
+#include <QMouseEvent>
+
 namespace yflControls {
 
 using automation::Error;
@@ -55,6 +57,13 @@ ui::FontRef fontArg(const Variant& v) {
     auto font = std::dynamic_pointer_cast<ui::Font>(v.objectValue());
     if (!font && v.objectValue()) throw Error(errc::TypeMismatch);
     return font;
+}
+
+void PassedOnEvent::note(const QEvent* event, bool handled) {
+    const bool moveWithoutButton =
+        event->type() == QEvent::MouseMove &&
+        static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton;
+    type_ = (!handled || !event->isAccepted()) && !moveWithoutButton ? event->type() : QEvent::None;
 }
 
 }  // namespace yflControls

@@ -1,8 +1,10 @@
 // What the data-entry controls share: the live font object each of them watches, the Font
-// property of their member tables and saved settings, the readers of saved settings by key, and
-// the 16-bit arguments of their properties and key events.
+// property of their member tables and saved settings, the readers of saved settings by key, the
+// 16-bit arguments of their properties and key events, and the mark of an event that a widget
+// inside a control's surface left to the surface.
 #pragma once
 
+#include <QEvent>
 #include <QFont>
 #include <QString>
 #include <functional>
@@ -24,6 +26,25 @@ inline int16_t shortArg(const automation::Variant& v) {
 // A by-reference key argument as the listeners left it; a value that is no longer a 16-bit
 // number leaves the key as it was.
 int16_t keptShort(const automation::Variant& v, int16_t before);
+
+// What a widget that lies inside its control's surface (the field's editor, the command
+// button) left unhandled: the toolkit hands such an event on to the surface, which must tell it
+// from one sent to the surface itself, and passes it on as any surface does.
+class PassedOnEvent {
+public:
+    // Notes the event the widget has just had and whether it handled it. A move without a
+    // button is never handed to a surface that does not track the mouse.
+    void note(const QEvent* event, bool handled);
+    // Whether the last event was of `type` and went on to the surface; asking forgets it.
+    bool take(QEvent::Type type) {
+        const bool passed = type_ == type;
+        type_ = QEvent::None;
+        return passed;
+    }
+
+private:
+    QEvent::Type type_ = QEvent::None;
+};
 
 // The live font object of a control. A change of one of its attributes (ctl.Font.Bold = True)
 // shows on the control's children and tells the host, as assigning another font does.

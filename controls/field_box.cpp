@@ -1,6 +1,6 @@
-// The field's inner box: the light form that shows the field until its editor is needed, the
-// making of the editor with every setting, and the hand-over of the focus and of the events
-// that made it.
+// The field's surface and inner box: the light form that shows the field until its editor is
+// needed, the making of the editor with every setting, and the hand-over of the focus and of
+// the events that made it.
 #include "field_box.h"
 
 #include <QContextMenuEvent>
@@ -32,11 +32,11 @@ bool isMouseEvent(QEvent::Type type) {
 
 }  // namespace
 
-FieldBox::FieldBox(QWidget* parent) : QFrame(parent) {
+FieldBox::FieldBox(ui::UserControl* owner, QWidget* parent) : ui::Surface(owner, parent) {
     // What the editor starts with: Tab and a click give it the focus, the mouse moving over it
     // is reported, drops and input methods are taken.
     setFocusPolicy(Qt::StrongFocus);
-    setAutoFillBackground(true);
+    applyOpacity();
     setAcceptDrops(true);
     setMouseTracking(true);
     setAttribute(Qt::WA_InputMethodEnabled);
@@ -46,10 +46,10 @@ FieldBox::FieldBox(QWidget* parent) : QFrame(parent) {
 
 FieldTextBox* FieldBox::editor() {
     if (editor_) return editor_;
-    // A sibling over the box rather than a child of it: what the editor leaves unhandled goes
-    // on to the field as it always did, never back through the box.
-    auto* e = new FieldTextBox(parentWidget());
-    e->setGeometry(geometry());
+    // What the editor leaves unhandled goes on to the box, which from then on is the field's
+    // plain surface and passes it on as a surface does.
+    auto* e = new FieldTextBox(this);
+    e->setGeometry(rect());
     if (fontSet_) e->setFont(font_);
     e->setToolTip(toolTip());
     e->setForeColor(foreColor_);
@@ -75,7 +75,7 @@ FieldTextBox* FieldBox::editor() {
     // The editor takes the box's place in the tab chain; the box only passes the focus on.
     if (focusPolicy() != Qt::NoFocus) QWidget::setTabOrder(this, e);
     setFocusPolicy(Qt::NoFocus);
-    setAutoFillBackground(false);
+    applyOpacity();
     setMouseTracking(false);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     unsetCursor();
@@ -143,7 +143,12 @@ void FieldBox::setBorderStyle(int style) {
 }
 
 void FieldBox::applyFrame() {
-    applyFrameLook(*this, appearance_, borderStyle_);
+    // As the editor's frame keeps its text area inside it.
+    const QStyleOptionFrame option = frameLookOption(*this, appearance_, borderStyle_);
+    const QRect inner = style()->subElementRect(QStyle::SE_ShapedFrameContents, &option, this);
+    setContentsMargins(inner.left() - option.rect.left(), inner.top() - option.rect.top(),
+                       option.rect.right() - inner.right(), option.rect.bottom() - inner.bottom());
+    update();
 }
 
 bool FieldBox::tabStop() const {
@@ -161,7 +166,13 @@ bool FieldBox::causesValidation() const {
 
 void FieldBox::setCausesValidation(bool on) {
     // The box answers for the field while the focus is on its way in; the editor after that.
-    ui::validation::setCausesValidation(this, on);
+    // Causing validation is what a widget does unless told otherwise (nothing that holds a
+    // field says otherwise), so the rule hears of the box only once it does not: each entry
+    // there costs the field a record and a watch of its end.
+    if (!on || causesRegistered_) {
+        ui::validation::setCausesValidation(this, on);
+        causesRegistered_ = true;
+    }
     causes_ = on;
     causesSet_ = true;
     if (editor_) editor_->setCausesValidation(on);
@@ -254,10 +265,14 @@ void FieldBox::repaintText() {
 // What the editor paints without the focus: its own background and frame, then its viewport's
 // background and the text, from the top, with no caret and nothing selected.
 void FieldBox::paintEvent(QPaintEvent* e) {
-    if (editor_) return;  // the editor covers the box
+    if (editor_) return Surface::paintEvent(e);  // under the editor, as the field's surface
     {
         QPainter frame(this);
-        drawFrame(&frame);
+        // The background the editor fills itself with. Painted here rather than filled by the
+        // toolkit, which would keep a block of extra data in every field for the setting.
+        frame.fillRect(e->rect(), palette().brush(backgroundRole()));
+        const QStyleOptionFrame option = frameLookOption(*this, appearance_, borderStyle_);
+        style()->drawControl(QStyle::CE_ShapedFrame, &option, &frame, this);
     }
     const QRect viewport = contentsRect();
     QPainter painter(this);
@@ -272,22 +287,34 @@ void FieldBox::paintEvent(QPaintEvent* e) {
 }
 
 void FieldBox::placeEditor() {
-    if (editor_) editor_->setGeometry(geometry());
+    if (editor_) editor_->setGeometry(rect());
 }
 
 void FieldBox::resizeEvent(QResizeEvent* e) {
-    QFrame::resizeEvent(e);
     placeEditor();
+    Surface::resizeEvent(e);
 }
 
-void FieldBox::moveEvent(QMoveEvent* e) {
-    QFrame::moveEvent(e);
-    placeEditor();
+void FieldBox::changeEvent(QEvent* e) {
+    // A frame measures itself again by its new style.
+    if (e->type() == QEvent::StyleChange) applyFrame();
+    if (e->type() == QEvent::PaletteChange) applyOpacity();
+    Surface::changeEvent(e);
+}
+
+// The light box covers itself with its background, as a widget that the toolkit fills does,
+// so nothing under it needs painting; under the editor it is a surface again.
+void FieldBox::applyOpacity() {
+    setAttribute(Qt::WA_OpaquePaintEvent, !editor_ && palette().brush(backgroundRole()).isOpaque());
 }
 
 // ---- Events that need the editor ------------------------------------------------------------
 
 bool FieldBox::event(QEvent* e) {
+    // What the editor left unhandled goes on from the box as from a plain surface; what comes
+    // to the box itself (the rest of a gesture that began on it, an event sent to it) still
+    // goes to the editor.
+    if (editor_ && editor_->passesOn(e->type())) return Surface::event(e);
     switch (e->type()) {
         case QEvent::MouseMove:
             // The mouse passing over the box is reported by the box itself.
@@ -307,7 +334,7 @@ bool FieldBox::event(QEvent* e) {
         default:
             break;
     }
-    return QFrame::event(e);
+    return Surface::event(e);
 }
 
 void FieldBox::forward(QEvent* e) {
@@ -356,6 +383,8 @@ void FieldBox::forward(QEvent* e) {
 }
 
 void FieldBox::focusInEvent(QFocusEvent* e) {
+    // The box is out of the focus chain once the editor is there; only a call can still give it
+    // the focus, and the editor takes it on.
     focusReason_ = e->reason();
     // The editor takes the focus over for the same reason, so the field sees one move in.
     if (editor_)
@@ -371,6 +400,7 @@ void FieldBox::focusOutEvent(QFocusEvent*) {
 void FieldBox::mouseMoveEvent(QMouseEvent* e) {
     // The editor's viewport reports the mouse moving over it and shows the text cursor there;
     // its frame does neither.
+    if (editor_) return Surface::mouseMoveEvent(e);
     const bool inside = contentsRect().contains(e->position().toPoint());
     if (inside && !testAttribute(Qt::WA_SetCursor))
         setCursor(Qt::IBeamCursor);

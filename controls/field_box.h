@@ -1,30 +1,31 @@
-// FieldBox: the field's inner box as the field sees it. Most fields of a screen are only looked
-// at, so the box starts as a light widget that paints the frame, the background and the text
-// by the editor's own rules and holds every setting the field writes; the editor (FieldTextBox)
-// is made, with all of them, when something needs it: the focus arriving, the mouse pressed,
-// a drag entering, the wheel, the context menu, an input-method query, a selection, a text the
-// light form cannot show as the editor would, or anyone asking for the editor. From then on
-// the editor lies over the box, takes its place in the tab chain and answers for it.
+// FieldBox: the field's surface and its inner box as the field sees it. Most fields of a screen
+// are only looked at, so the field is one light widget that paints the frame, the background
+// and the text by the editor's own rules and holds every setting the field writes; the editor
+// (FieldTextBox) is made, with all of them, when something needs it: the focus arriving, the
+// mouse pressed, a drag entering, the wheel, the context menu, an input-method query, a
+// selection, a text the light form cannot show as the editor would, or anyone asking for the
+// editor. From then on the editor covers the box, takes its place in the tab chain and answers
+// for it, and the box is the field's plain surface under it.
 #pragma once
 
 #include <QFont>
-#include <QFrame>
 #include <QPointer>
 #include <QString>
 #include <cstdint>
 
 #include "field_text_box.h"
 #include "ui/colors.h"
+#include "ui/surface.h"
 #include "ui/validation.h"
 
 namespace yflControls {
 
-class FieldBox : public QFrame {
+class FieldBox : public ui::Surface {
     Q_OBJECT
 
 public:
-    // The editor is made beside the box, in `parent`, which owns both.
-    explicit FieldBox(QWidget* parent);
+    // The surface of the field `owner`, made on `parent`; the editor is made as its child.
+    FieldBox(ui::UserControl* owner, QWidget* parent);
 
     // The editor, made now if there is none yet.
     FieldTextBox* editor();
@@ -83,15 +84,15 @@ public:
 
     // Paints the text again at once.
     void repaintText();
-    // Lays the editor over the box again after the box was placed: a hidden box hears of its
-    // new place only once it is shown.
+    // Lays the editor over the whole box again after the box was sized: a hidden box hears of
+    // its new size only once it is shown.
     void placeEditor();
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -100,7 +101,9 @@ protected:
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 private:
+    // Sets the frame's widths as the text area's margins, by the frame's style.
     void applyFrame();
+    void applyOpacity();
     void applyImeMode();
     // Hands an event that arrived at the box on to the editor's viewport where it lies inside
     // it, else to the editor itself, at the same place; the box has handled it then.
@@ -123,6 +126,7 @@ private:
     int imeMode_ = 0;
     bool causes_ = true;
     bool causesSet_ = false;
+    bool causesRegistered_ = false;
     ui::validation::Handler validate_;
     // A new editor leaves its input-method settings alone until a mode is set.
     bool imeModeSet_ = false;

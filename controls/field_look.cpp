@@ -26,6 +26,28 @@ void applyFrameLook(QFrame& frame, int appearance, int borderStyle) {
     }
 }
 
+QStyleOptionFrame frameLookOption(const QWidget& widget, int appearance, int borderStyle) {
+    // As the frame describes itself to its style: a box and a panel carry their line widths,
+    // and the panel's shadow is the sunken state.
+    QStyleOptionFrame option;
+    option.initFrom(&widget);
+    option.rect = widget.rect();
+    if (borderStyle == 0) {
+        option.frameShape = QFrame::NoFrame;
+        option.lineWidth = 0;
+    } else if (appearance == 0) {
+        option.frameShape = QFrame::Box;
+        option.lineWidth = 1;
+        option.midLineWidth = 0;
+    } else {
+        option.frameShape = QFrame::StyledPanel;
+        option.lineWidth = 1;
+        option.midLineWidth = 0;
+        option.state |= QStyle::State_Sunken;
+    }
+    return option;
+}
+
 void applyColors(QWidget& box, ui::OleColor fore, ui::OleColor back) {
     QPalette p = box.palette();
     const QColor foreColor = ui::toQColor(fore);

@@ -6,6 +6,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStyleOption>
 #include <QTextOption>
 
 #include "ui/colors.h"
@@ -19,6 +20,9 @@ namespace yflControls {
 
 // The frame of appearance 0 (flat) or 1 (sunken 3-D) and border style 0 (none) or 1 (single).
 void applyFrameLook(QFrame& frame, int appearance, int borderStyle);
+// The same frame for a widget that draws it itself: the option the frame that applyFrameLook
+// sets up paints with, for `widget` in its state now.
+QStyleOptionFrame frameLookOption(const QWidget& widget, int appearance, int borderStyle);
 // The text and background colours, the same whether the window is active or the box disabled.
 void applyColors(QWidget& box, ui::OleColor fore, ui::OleColor back);
 // What an input-method mode asks of the desktop's input method, set on `box`: its input methods

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -165,7 +166,11 @@ bool FieldTextBox::event(QEvent* e) {
         return true;
     }
     if (!paintsWaiting_ || !leavesEditorAlone(e->type())) applyWaitingText();
-    return QPlainTextEdit::event(e);
+    // A procedure run by the event may end the window and the editor with it.
+    const QPointer<FieldTextBox> alive(this);
+    const bool handled = QPlainTextEdit::event(e);
+    if (alive) passedOn_.note(e, handled);
+    return handled;
 }
 
 bool FieldTextBox::viewportEvent(QEvent* e) {

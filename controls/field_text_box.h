@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "control_common.h"
 #include "ui/colors.h"
 
 namespace yflControls {
@@ -108,6 +109,10 @@ public:
     static void reportMouse(const Handlers& handlers, const char* name, QMouseEvent* event,
                             QPointF offset);
 
+    // Whether the last event the editor had was of `type` and left unhandled, so that the
+    // toolkit is passing it on to the editor's parent, the box, now; asking forgets it.
+    bool passesOn(QEvent::Type type) { return passedOn_.take(type); }
+
 protected:
     bool event(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -163,6 +168,7 @@ private:
     // The waiting text is painted by the box, and waits past the scope until an event or a
     // change of the selection needs the editor.
     bool paintsWaiting_ = false;
+    PassedOnEvent passedOn_;
 };
 
 }  // namespace yflControls

@@ -51,16 +51,15 @@ private:
 
 }  // namespace
 
-yField::yField() : mFont(*this, [this](const QFont& font) { mTextBox->setBoxFont(font); }) {
-    ui::Surface* s = surface();
-    s->setBackColor(ui::syscolor::WindowBackground);
-    s->setFont(QFont(kFieldFont, 9));
-    s->setAcceptDrops(true);
-
-    mTextBox = new FieldBox(s);
-    mTextBox->setObjectName(QStringLiteral("TextBox"));
-    mTextBox->move(0, 0);
-    mTextBox->resize(s->size());
+// The field's surface is its inner box: one widget until the field needs its editor.
+yField::yField()
+    : UserControl([](ui::UserControl* owner, QWidget* parent) -> ui::Surface* {
+          return new FieldBox(owner, parent);
+      }),
+      mTextBox(static_cast<FieldBox*>(surface())),
+      mFont(*this, [this](const QFont& font) { mTextBox->setBoxFont(font); }) {
+    // What shows under the editor, as the field's surface.
+    mTextBox->ui::Surface::setBackColor(ui::syscolor::WindowBackground);
     mFont.show(ui::Font::create(kFieldFont, 9.75, ui::Font::kShiftJisCharset));
     ConnectTextBox();
 }
@@ -201,7 +200,6 @@ void yField::WriteProperties(ui::PropertyBag& bag) {
 }
 
 void yField::Resize() {
-    placeChild(mTextBox, 0, 0, scaleWidth(), scaleHeight());
     mTextBox->placeEditor();
 }
 

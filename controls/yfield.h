@@ -195,8 +195,9 @@ private:
     void ShowText(const QString& text);
     void ShowMessage(const QString& text, bool stopIcon);
 
-    // The inner box, which makes its editor when something needs it.
-    FieldBox* mTextBox = nullptr;
+    // The inner box, which is the field's surface and makes its editor when something needs
+    // it.
+    FieldBox* mTextBox;
     ControlFont mFont;
 
     QString mvarCaption;

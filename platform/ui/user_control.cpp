@@ -23,7 +23,10 @@ static constexpr int kNoSite = 398;
 // A new control has the size of a new control in a designer, 4800 x 3600 twips, until it
 // sizes itself or its container places it. Its surface starts on the widget that the creating
 // container named, else as a window of its own until it is placed.
-UserControl::UserControl() : surface_(new Surface(this, SurfaceBirthplace::take())) {
+UserControl::UserControl()
+    : UserControl([](UserControl* owner, QWidget* parent) { return new Surface(owner, parent); }) {}
+
+UserControl::UserControl(SurfaceMaker make) : surface_(make(this, SurfaceBirthplace::take())) {
     surface_->hide();
     surface_->resize(320, 240);
 }

@@ -45,6 +45,13 @@ public:
     UserControl();
     ~UserControl() override;
 
+protected:
+    // Makes the control's surface, for a control whose surface is a Surface of its own kind:
+    // one widget that is both, where a plain surface would only carry that widget.
+    using SurfaceMaker = Surface* (*)(UserControl* owner, QWidget* parent);
+    explicit UserControl(SurfaceMaker make);
+
+public:
     // The control surface. It lives as long as the control unless the window it sits in is
     // destroyed first; from then on every late-bound call fails with error 398.
     Surface* surface() const { return surface_; }

@@ -2,8 +2,9 @@
 // as a field whose editor was there from the start, for every setting that changes the look;
 // the focus arriving (Tab, Shift+Tab, a click) makes the editor and hands it the focus as one
 // move in, with the tab order and the validation of the field left as they were; the mouse
-// reaches the field in the same places with the same events; and a field released inside the
-// event that made its editor leaves nothing behind that is used afterwards.
+// reaches the field in the same places with the same events; what the editor leaves unhandled
+// goes on past the box once; and a field released inside the event that made its editor leaves
+// nothing behind that is used afterwards.
 #include "controls/field_box.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ using automation::Variant;
 namespace {
 
 FieldBox* boxOf(yField& f) {
-    return f.surface()->findChild<FieldBox*>();
+    return qobject_cast<FieldBox*>(f.surface());
 }
 
 // What the field shows: the light box, or the editor lying over it.
@@ -187,7 +188,7 @@ TEST_F(FieldBoxTest, LooksAsTheEditorDoesForEverySettingBeforeAndAfterTheEditorI
         EXPECT_EQ(lazy->TextBox()->frameStyle(), eager->TextBox()->frameStyle());
         EXPECT_EQ(lazy->TextBox()->isReadOnly(), eager->TextBox()->isReadOnly());
         EXPECT_EQ(lazy->TextBox()->focusPolicy(), eager->TextBox()->focusPolicy());
-        EXPECT_EQ(lazy->TextBox()->geometry(), boxOf(*lazy)->geometry());
+        EXPECT_EQ(lazy->TextBox()->geometry(), boxOf(*lazy)->rect());
     }
 }
 
@@ -340,9 +341,9 @@ TEST_F(FieldBoxTest, TheMouseGivesTheSameEventsAndPutsTheCaretWhereItWasClicked)
     controlstest::EventLog eagerLog(*eager);
     // What lies at a point of the field now: the box, or the editor's viewport or frame.
     auto topAt = [](yField& f, QPoint at, QPoint* local) {
-        const QPoint inSurface = boxOf(f)->pos() + at;
-        QWidget* top = f.surface()->childAt(inSurface);
-        *local = top->mapFrom(f.surface(), inSurface);
+        QWidget* top = f.surface()->childAt(at);
+        if (!top) top = f.surface();
+        *local = top->mapFrom(f.surface(), at);
         return top;
     };
     // Passing over the text and over the frame: the same reports, and no editor.
@@ -384,6 +385,45 @@ TEST_F(FieldBoxTest, TheMouseGivesTheSameEventsAndPutsTheCaretWhereItWasClicked)
     EXPECT_EQ(caret, eager->SelStart());
     EXPECT_EQ(lazyEvents, eagerLog.events);
     EXPECT_TRUE(lazyEvents.contains("Click")) << lazyEvents.join(u' ').toStdString();
+}
+
+// The editor lies inside the box: what it leaves unhandled goes on past the box to the page
+// once, as from any surface, while what is sent to the box itself still reaches the editor.
+TEST_F(FieldBoxTest, WhatTheEditorLeavesUnhandledGoesOnOnceAndWhatTheBoxIsSentReachesTheEditor) {
+    struct PageWatch : QObject {
+        QStringList seen;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress)
+                seen << QStringLiteral("%1 %2").arg(o->metaObject()->className()).arg(e->type());
+            return false;
+        }
+    } watch;
+    doc.widget->installEventFilter(&watch);
+    for (const bool made : {false, true}) {
+        SCOPED_TRACE(made ? "editor made first" : "light box");
+        auto f = field();
+        if (made) f->TextBox();
+        controlstest::EventLog log(*f);
+        watch.seen.clear();
+        // A key the editor has no use for: reported once, then on to the page once.
+        QTest::keyClick(boxOf(*f), Qt::Key_F5);
+        ASSERT_TRUE(boxOf(*f)->hasEditor());
+        EXPECT_EQ(log.events.count(QStringLiteral("KeyDown(116, 0)")), 1)
+            << log.events.join(u' ').toStdString();
+        EXPECT_EQ(watch.seen, QStringList({QStringLiteral("QWidget %1").arg(QEvent::KeyPress)}));
+        // Typing sent to the box goes into the editor, and to the page not at all.
+        watch.seen.clear();
+        QTest::keyClicks(boxOf(*f), QStringLiteral("ab"));
+        EXPECT_EQ(f->Text(), QStringLiteral("ab"));
+        EXPECT_TRUE(watch.seen.isEmpty()) << watch.seen.join(u' ').toStdString();
+        // The same sent to the editor, as the keyboard sends it once the editor has the focus.
+        QTest::keyClick(f->TextBox(), Qt::Key_F5);
+        QTest::keyClicks(f->TextBox(), QStringLiteral("c"));
+        EXPECT_EQ(f->Text(), QStringLiteral("abc"));
+        EXPECT_EQ(log.events.count(QStringLiteral("KeyDown(116, 0)")), 2);
+        EXPECT_EQ(watch.seen, QStringList({QStringLiteral("QWidget %1").arg(QEvent::KeyPress)}));
+    }
+    doc.widget->removeEventFilter(&watch);
 }
 
 TEST_F(FieldBoxTest, ADragEnteringMakesTheEditorThatTakesTheDrop) {

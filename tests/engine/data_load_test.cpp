@@ -40,12 +40,8 @@ QString fieldsWithLoggingScripts() {
 }
 
 yflControls::FieldBox* boxOf(Shown& s, const QString& field) {
-    return s.doc()
-        .controls()
-        ->item(field)
-        ->control()
-        ->surface()
-        ->findChild<yflControls::FieldBox*>();
+    return qobject_cast<yflControls::FieldBox*>(
+        s.doc().controls()->item(field)->control()->surface());
 }
 
 // What the field shows: the box, or the editor lying over it once there is one.

@@ -28,7 +28,7 @@ TEST(LayoutWatch, ARebuildKeepsTypedValuesAndABrokenLayoutKeepsTheScreen) {
     ASSERT_TRUE(window.document()->startUp());
 
     ui::ExtenderRef t = window.document()->controls()->item(u"t_1");
-    QWidget* box = t->control()->surface()->findChild<QWidget*>(QStringLiteral("TextBox"));
+    QWidget* box = t->control()->surface();
     ASSERT_NE(box, nullptr);
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("kept"));
