@@ -2,9 +2,9 @@
 // settings and the member table scripts see.
 #include "ycommandbutton.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 
+#include "command_surface.h"
 #include "ui/surface.h"
 #include "ui/values.h"
 
@@ -13,45 +13,31 @@ namespace yflControls {
 using automation::ObjectRef;
 using automation::Variant;
 
-namespace {
-
-// Enter on the focused button presses it, as on the desktop these screens were made for; the
-// toolkit gives that only to the buttons of dialogs. Space presses it as it always does.
-class EnterPresses : public QObject {
-public:
-    explicit EnterPresses(QPushButton* button) : QObject(button), button_(button) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != button_ || event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
-        if (key->modifiers() & ~Qt::KeypadModifier) return false;
-        if (!key->isAutoRepeat() && button_->isEnabled()) button_->click();
-        return true;
-    }
-
-private:
-    QPushButton* button_;
-};
-
-}  // namespace
-
+// The control's surface is its button: one widget until the button itself is needed.
 yCommandButton::yCommandButton()
-    : mFont(*this, [this](const QFont& font) { mCommand->setFont(font); }) {
+    : UserControl([](ui::UserControl* owner, QWidget* parent) -> ui::Surface* {
+          return new CommandSurface(owner, parent);
+      }),
+      mCommand(static_cast<CommandSurface*>(surface())),
+      mFont(*this, [this](const QFont& font) { mCommand->setButtonFont(font); }) {
     // The design caption goes when the control is created or loaded.
-    mCommand = new QPushButton(QStringLiteral("Command1"), surface());
-    mCommand->setObjectName(QStringLiteral("Command"));
-    mCommand->setGeometry(surface()->rect());
-    QObject::connect(mCommand, &QPushButton::clicked, mCommand,
-                     [this] { raiseEvent(QStringLiteral("Click")); });
-    mCommand->installEventFilter(new EnterPresses(mCommand));
+    mCommand->setText(QStringLiteral("Command1"));
+    // Each click holds the control while it runs: its procedure may remove the control.
+    mCommand->setClicked([this] {
+        const std::shared_ptr<automation::Object> keep = weak_from_this().lock();
+        raiseEvent(QStringLiteral("Click"));
+    });
     mFont.show(ui::Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, ui::Font::kShiftJisCharset));
 }
 
 yCommandButton::~yCommandButton() {
-    // The button goes with the surface when the window went first.
-    if (hasSurface() && mCommand) QObject::disconnect(mCommand, nullptr, mCommand, nullptr);
+    // The button goes with the surface when the window went first; until then its clicks
+    // reach nobody.
+    if (hasSurface()) mCommand->setClicked({});
+}
+
+QPushButton* yCommandButton::Command() const {
+    return mCommand->button();
 }
 
 void yCommandButton::InitProperties() {
@@ -73,7 +59,7 @@ void yCommandButton::WriteProperties(ui::PropertyBag& bag) {
 }
 
 void yCommandButton::Resize() {
-    placeChild(mCommand, 0, 0, scaleWidth(), scaleHeight());
+    if (mCommand->hasButton()) placeChild(mCommand->button(), 0, 0, scaleWidth(), scaleHeight());
 }
 
 QString yCommandButton::Caption() const {
@@ -87,11 +73,11 @@ void yCommandButton::SetCaption(const QString& caption) {
 }
 
 bool yCommandButton::Enabled() const {
-    return mCommand->isEnabledTo(surface());
+    return mCommand->buttonEnabled();
 }
 
 void yCommandButton::SetEnabled(bool on) {
-    mCommand->setEnabled(on);
+    mCommand->setButtonEnabled(on);
     PropertyChanged(QStringLiteral("Enabled"));
 }
 

@@ -1,6 +1,6 @@
 // yCommandButton: one command button, Command, that always fills the control, so that a document
 // can create a button by class name, size it freely and hand its click on. Its three properties
-// live in the button.
+// live in the button, which the control's surface paints until the button itself is needed.
 #pragma once
 
 #include <QString>
@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace yflControls {
 
+class CommandSurface;
+
 class yCommandButton : public ui::UserControl {
 public:
     static inline const QString kClassId = QStringLiteral("yflControls.yCommandButton");
@@ -23,7 +25,8 @@ public:
 
     const automation::ClassInfo& classInfo() const override;
 
-    QPushButton* Command() const { return mCommand; }
+    // The button, made now if the surface had none yet.
+    QPushButton* Command() const;
 
     QString Caption() const;
     void SetCaption(const QString& caption);
@@ -39,7 +42,8 @@ public:
     void Resize() override;
 
 private:
-    QPushButton* mCommand = nullptr;
+    // The surface, which makes the button when something needs it.
+    CommandSurface* mCommand;
     ControlFont mFont;
 };
 

@@ -16,7 +16,6 @@
 #include <QFile>
 #include <QPixmap>
 #include <QProcess>
-#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
@@ -25,7 +24,7 @@
 #include <vector>
 
 #include "automation/conversions.h"
-#include "controls/ycommandbutton.h"
+#include "controls/command_surface.h"
 #include "controls/yfield.h"
 #include "modal_dialogs.h"
 #include "script/script_control.h"
@@ -303,8 +302,7 @@ QWidget* Screen::widget(const QString& name) const {
     }
     if (auto* field = dynamic_cast<yflControls::yField*>(ext->control().get()))
         return field->TextBox();
-    if (auto* button = dynamic_cast<yflControls::yCommandButton*>(ext->control().get()))
-        return button->Command();
+    // A command button is its surface, which paints the button until something needs it.
     return ext->control()->surface();
 }
 
@@ -322,11 +320,15 @@ automation::Variant Screen::eval(const QString& expression) const {
 
 void Screen::focus(const QString& name) const {
     QWidget* w = widget(name);
-    if (qobject_cast<QPushButton*>(w))
+    // A button is given the focus (a click would press it); a field is clicked.
+    if (qobject_cast<yflControls::CommandSurface*>(w))
         w->setFocus(Qt::TabFocusReason);
     else
         click(w);
-    if (!waitUntil([&] { return QApplication::focusWidget() == w; }))
+    if (!waitUntil([&] {
+            QWidget* f = QApplication::focusWidget();
+            return f && (f == w || w->isAncestorOf(f));
+        }))
         ADD_FAILURE() << name.toStdString() << " did not get the focus";
 }
 

@@ -58,7 +58,8 @@ public:
     engine::DemoWindow* window() const { return window_; }
     engine::YEngine& document() const;
     QString folder() const { return dir_.filePath(QStringLiteral("qorda")); }
-    // The field's inner box, or the command button, by its screen name ("dname_1", "btnLoad").
+    // The field's editor, or the command button's surface, by its screen name ("dname_1",
+    // "btnLoad").
     QWidget* widget(const QString& name) const;
     // The screen control of that name (its properties, its methods).
     automation::Object& control(const QString& name) const;

@@ -1,5 +1,6 @@
-// The keyboard focus around message boxes, and Enter on a command button, with real keys on a
-// real X server, with and without a window manager.
+// The keyboard focus around message boxes, Enter on a command button, and Tab, Space and
+// mnemonics on buttons that their surfaces still paint, with real keys on a real X server, with
+// and without a window manager.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -162,6 +163,52 @@ TEST_F(Focus, EnterAndSpacePressTheFocusedButton) {
     key(QStringLiteral("Return"));
     EXPECT_TRUE(waitUntil([&] { return screen->focused() == u"dname_1"; }));
     EXPECT_EQ(automation::toLong(screen->eval(QStringLiteral("nPressed"))), 3);
+}
+
+// The buttons are painted by their surfaces until one is needed: Tab and Shift+Tab reach them
+// in their places, the keys press the one reached, and a mnemonic presses a button that was
+// never made.
+TEST_F(Focus, TabAndMnemonicsReachPaintedButtonsInTheirPlaces) {
+    screen->addCode(
+        QStringLiteral("Dim pressed\n"
+                       "Sub btnPrint_Click()\n"
+                       "    pressed = pressed & \"print \"\n"
+                       "End Sub\n"
+                       "Sub btnDbSave_Click()\n"
+                       "    pressed = pressed & \"dbsave \"\n"
+                       "End Sub\n"));
+    const auto pressed = [&] {
+        return automation::toText(screen->eval(QStringLiteral("pressed")));
+    };
+    const auto made = [&](const char* name) {
+        return screen->widget(QString::fromLatin1(name))->findChild<QWidget*>() != nullptr;
+    };
+    ASSERT_FALSE(made("btnPrint"));
+    ASSERT_FALSE(made("btnDbLoad"));
+    screen->focus(QStringLiteral("btnClear"));
+    key(QStringLiteral("Tab"));
+    EXPECT_TRUE(waitUntil([&] { return screen->focused() == u"btnPrint"; })) << "Tab";
+    key(QStringLiteral("space"));
+    EXPECT_TRUE(waitUntil([&] { return pressed() == u"print "; })) << pressed().toStdString();
+    key(QStringLiteral("shift+Tab"));
+    EXPECT_TRUE(waitUntil([&] { return screen->focused() == u"btnClear"; })) << "Shift+Tab";
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("Tab"));
+    EXPECT_TRUE(waitUntil([&] { return screen->focused() == u"btnDbLoad"; })) << "Tab twice";
+
+    // Mnemonics: of a button that nothing has needed yet, and of one made already.
+    screen->focus(QStringLiteral("deptno_1"));
+    ASSERT_FALSE(made("btnDbSave"));
+    screen->control(QStringLiteral("btnDbSave"))
+        .let(u"Caption", automation::Variant(QStringLiteral("DB保存(&B)")));
+    screen->control(QStringLiteral("btnPrint"))
+        .let(u"Caption", automation::Variant(QStringLiteral("印刷(&P)")));
+    key(QStringLiteral("alt+b"));
+    EXPECT_TRUE(waitUntil([&] { return pressed() == u"print dbsave "; }))
+        << pressed().toStdString();
+    key(QStringLiteral("alt+p"));
+    EXPECT_TRUE(waitUntil([&] { return pressed() == u"print dbsave print "; }))
+        << pressed().toStdString();
 }
 
 }  // namespace

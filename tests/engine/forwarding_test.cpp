@@ -3,7 +3,6 @@
 // a failure), and events caused by a procedure run nested inside it.
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QTest>
 
 #include "automation/conversions.h"
@@ -14,11 +13,12 @@ using namespace enginetest;
 
 namespace {
 
+// A click in the middle of the control, where the button is painted.
 void click(Shown& s, const QString& name) {
     auto ext = s.doc().controls()->item(name);
-    auto* button = ext->control()->surface()->findChild<QAbstractButton*>();
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton);
+    QWidget* surface = ext->control()->surface();
+    ASSERT_NE(surface, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton);
 }
 
 QString log(Shown& s) {
