@@ -2,6 +2,8 @@
 // box and the events, the saved settings, and the member table scripts see.
 #include "yfield.h"
 
+#include <cstdint>
+
 #include "automation/error.h"
 #include "field_rules.h"
 #include "frmzoom.h"
@@ -291,6 +293,17 @@ void yField::SetValue(const Variant& value) {
         }
     }
     PropertyChanged(QStringLiteral("Value"));
+}
+
+void yField::prefetchReferences(int depth) const {
+    UserControl::prefetchReferences(depth);
+    // The members a write uses, and the box it shows the text in: the box is only asked
+    // for, never read here (it goes with its window, which may be gone).
+    __builtin_prefetch(&mTextBox);
+    __builtin_prefetch(&mMirroring);
+    const uintptr_t box = reinterpret_cast<uintptr_t>(mTextBox);
+    for (uintptr_t at = 0; at < sizeof(FieldBox); at += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(box + at));
 }
 
 void yField::ShowValueText(const Variant& value) {

@@ -159,6 +159,7 @@ public:
     void WriteProperties(ui::PropertyBag& bag) override;
     void Resize() override;
     void Terminate() override;
+    void prefetchReferences(int depth) const override;
 
 private:
     // ---- Input handling on the inner box's events (yfield_input.cpp) -----------------------
@@ -198,40 +199,43 @@ private:
     // The inner box, which is the field's surface and makes its editor when something needs
     // it.
     FieldBox* mTextBox;
+    // What every value written (a data document's load writes each field twice) reads and
+    // writes, kept together beside the box so that a write touches few places of the field.
+    automation::Variant mvarValue = automation::Variant(QString());
+    automation::ObjectRef mvarField;
+    QString mvarFieldFormat = QStringLiteral("@");
+    // The text that the last check accepted with a message, until the text changes: leaving
+    // with it needs no second check.
+    std::optional<QString> mCheckedText;
+    bool mvarModified = false;
+    bool mvarSyncFieldValue = true;
+    // Set while the value is being mirrored to or from Field, so that two fields bound to
+    // each other do not mirror back and forth without end.
+    bool mMirroring = false;
+
     ControlFont mFont;
 
     QString mvarCaption;
     QString mvarColumnName = QStringLiteral("0");
     int32_t mvarFieldType = eftUnknown;
-    automation::Variant mvarValue = automation::Variant(QString());
     bool mvarIsNotNull = false;
     int32_t mvarKeyNo = 0;
-    bool mvarModified = false;
     int32_t mvarSize = 0;
     int32_t mvarPrecision = 0;
     automation::ObjectRef mvarTable;
     QString mvarSQL;
-    automation::ObjectRef mvarField;
-    QString mvarFieldFormat = QStringLiteral("@");
     int32_t mvarPressENTER = epeTAB;
     bool mvarIsHilight = true;
     bool mvarControled = true;
     QString mvarDateBlank;
     automation::ObjectRef mvarOccurence;
     bool mvarMultiLine = false;
-    bool mvarSyncFieldValue = true;
     QString mvarMaxValue;
     QString mvarMinValue;
     // The inner box's input-method mode remembered on entry, put back on leaving.
     int32_t mvarSavedIMEMode = eimNone;
     // The inner box's tab stop remembered while the field is disabled.
     bool mvarSavedTabStop = true;
-    // The text that the last check accepted with a message, until the text changes: leaving
-    // with it needs no second check.
-    std::optional<QString> mCheckedText;
-    // Set while the value is being mirrored to or from Field, so that two fields bound to
-    // each other do not mirror back and forth without end.
-    bool mMirroring = false;
 };
 
 }  // namespace yflControls

@@ -49,7 +49,9 @@ void CtrlExtender::SetControlExtender(ObjectRef extender) {
     if (mControlExtender && mListener) mControlExtender->disconnectEvents(mListener);
     mListener = 0;
     mUnhandled.clear();
+    mProceduresSerial = 0;
     mControlExtender = std::move(extender);
+    mSite = dynamic_cast<ui::Extender*>(mControlExtender.get());
     if (!mControlExtender) return;
     // The listener holds this object weakly: the control must not keep its forwarder alive.
     std::weak_ptr<Object> self = weak_from_this();
@@ -80,9 +82,10 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
     // The extender's own event object and the collection that built this forwarder are read
     // directly; anything else that stands in their place is asked by member name.
     QString eventName;
+    auto* known =
+        info.isObject() ? dynamic_cast<ui::EventInfo*>(info.objectValue().get()) : nullptr;
     try {
-        if (auto* known =
-                info.isObject() ? dynamic_cast<ui::EventInfo*>(info.objectValue().get()) : nullptr)
+        if (known)
             eventName = known->name();
         else
             eventName = automation::toText(automation::objectOf(info).get(u"Name"));
@@ -92,17 +95,35 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
     if (eventName.isEmpty()) return;
 
     ObjectRef host;
+    // Held until the event is decided: its table is read below.
+    const ObjectRef parent = Parent();
+    auto* extenders = dynamic_cast<CtrlExtenders*>(parent.get());
     try {
-        if (auto parent = Parent()) {
-            if (auto* extenders = dynamic_cast<CtrlExtenders*>(parent.get()))
-                host = extenders->ScriptControl();
-            else
-                host = parent->get(u"ScriptControl").objectValue();
-        }
+        if (extenders)
+            host = extenders->ScriptControl();
+        else if (parent)
+            host = parent->get(u"ScriptControl").objectValue();
     } catch (...) {
     }
     auto* control = dynamic_cast<script::ScriptControl*>(host.get());
-    if (control) {
+    // The usual case: the platform's extender names the control, and the collection's table
+    // says whether the host has the procedure, with no name built.
+    if (control && extenders && mSite && !eventName.contains(u'_')) {
+        EventProcedures& table = extenders->eventProcedures();
+        const uint32_t generation = control->DefinitionGeneration();
+        if (!table.current(*control, generation))
+            table.read(*control, generation, control->engine().procedureNames());
+        if (mProceduresSerial != table.serial()) {
+            mProcedureEvents = table.eventsOf(mSite->name());
+            mProceduresSerial = table.serial();
+        }
+        if (mProcedureEvents.isEmpty() || !mProcedureEvents.contains(eventName.toLower())) {
+            // Decided by the name alone, as ignoreIfDecidedByName would find: the extender's
+            // own event, through the collection that built this forwarder, to its host.
+            if (known) automation::ignoreEvent();
+            return;
+        }
+    } else if (control) {
         const uint32_t generation = control->DefinitionGeneration();
         if (mUnhandledHost.lock() != host || mUnhandledGeneration != generation) {
             mUnhandled.clear();

@@ -4,8 +4,13 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include "automation/object.h"
+
+namespace ui {
+class Extender;
+}
 
 namespace engine {
 
@@ -29,6 +34,8 @@ private:
     void ignoreIfDecidedByName(const automation::Variant& info, const automation::ObjectRef& host);
 
     automation::ObjectRef mControlExtender;
+    // The same object when it is the platform's extender, which names the control directly.
+    ui::Extender* mSite = nullptr;
     std::weak_ptr<automation::Object> mParent;
     int mListener = 0;
     // The events of this control that have no procedure in the script host, as its
@@ -37,6 +44,10 @@ private:
     std::weak_ptr<automation::Object> mUnhandledHost;
     uint32_t mUnhandledGeneration = 0;
     QSet<QString> mUnhandled;
+    // The events this control has a procedure for, from the collection's table as of the
+    // read with that serial (0: not taken yet).
+    uint64_t mProceduresSerial = 0;
+    QStringList mProcedureEvents;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "automation/keyed_collection.h"
 #include "automation/object.h"
+#include "event_procedures.h"
 
 namespace engine {
 
@@ -50,6 +51,9 @@ public:
               automation::ObjectRef pScriptControl);
     void Remove(const automation::Variant& vntIndexKey) { mItems.remove(vntIndexKey); }
 
+    // The event procedures of the script host, for the forwarders this collection built.
+    EventProcedures& eventProcedures() { return mEventProcedures; }
+
 private:
     automation::ObjectRef createControl(const QString& classId, const QString& name);
     void registerWithHost(const automation::ObjectRef& control);
@@ -60,6 +64,7 @@ private:
     automation::ObjectRef mSubForm;
     automation::ObjectRef mScriptControl;
     std::shared_ptr<CtrlExtender> mvarActiveControl;
+    EventProcedures mEventProcedures;
 };
 
 }  // namespace engine

@@ -110,12 +110,16 @@ private:
             return scan.names[hit.entry - 1].second;
         while (scan.next < all.size()) {
             // Controls lie far apart in memory: the ones a few steps ahead are asked for
-            // early, so that their loading overlaps the work on this one.
+            // early, so that their loading overlaps the work on this one, and nearer ones
+            // pass the request on to what a write through their live control will touch
+            // (each stage reads only what an earlier one asked for).
             if (scan.next + 16 < all.size()) {
                 const char* far = reinterpret_cast<const char*>(all[scan.next + 16]);
                 __builtin_prefetch(far);
                 __builtin_prefetch(far + 64);
                 all[scan.next + 8]->prefetch();
+                if (const auto& live = all[scan.next + 4]->Entity()) live->prefetchReferences(0);
+                if (const auto& live = all[scan.next + 2]->Entity()) live->prefetchReferences(1);
             }
             yControl* c = all[scan.next];
             if (c->ControlType() != ect_TextBox) {

@@ -24,6 +24,26 @@ namespace {
 // The image control of the icon: 480 x 480 twips.
 constexpr double kIconSize = 480;
 
+// Emptying touches, for every field, a chain of objects that lie far apart in memory (the
+// layout control, its live control's extender, the control, its box), each found only once
+// the one before it has come: the walk is bound by memory. The fields some steps ahead are
+// asked for in stages, each stage reading only what an earlier one asked for, so that the
+// trips overlap with the work on this field. Everything is read from the collection as it
+// is at this moment, with no script run in between: nothing read can be gone.
+void prefetchAhead(const std::vector<Variant>& items, size_t at) {
+    auto ahead = [&](size_t k) -> const yControl* {
+        if (at + k >= items.size()) return nullptr;
+        return static_cast<const yControl*>(items[at + k].objectValue().get());
+    };
+    if (const yControl* c = ahead(16)) {
+        __builtin_prefetch(c);
+        __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    }
+    if (const yControl* c = ahead(12)) c->prefetch();
+    if (const yControl* c = ahead(8); c && c->Entity()) c->Entity()->prefetchReferences(0);
+    if (const yControl* c = ahead(4); c && c->Entity()) c->Entity()->prefetchReferences(1);
+}
+
 }  // namespace
 
 yDataControl::yDataControl()
@@ -106,9 +126,17 @@ void yDataControl::Clear() {
     const std::shared_ptr<yControls> controls = requireParser().Controls();
     if (!controls) throw automation::Error(automation::errc::MissingObject);
     // Only text boxes hold data; a text box without its live control is a failure.
+    // The live control is held while it runs (its script may take the layout control away,
+    // and with it the last other owner); the layout control needs no hold of its own.
     for (int i = 1; i <= controls->Count(); ++i) {
-        const auto control = controls->itemAt(i);
-        if (control->ControlType() == ect_TextBox) control->entity().let(u"Value", Variant());
+        const std::vector<Variant>& items = controls->items().items();
+        prefetchAhead(items, size_t(i - 1));
+        const auto* control =
+            static_cast<const yControl*>(items[size_t(i - 1)].objectValue().get());
+        if (control->ControlType() != ect_TextBox) continue;
+        const automation::ObjectRef live = control->Entity();
+        if (!live) throw automation::Error(automation::errc::MissingObject);
+        live->let(u"Value", Variant());
     }
 }
 

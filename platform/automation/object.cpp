@@ -185,6 +185,10 @@ struct Object::QuietEvents {
     }
 };
 
+void Object::prefetchReferences(int) const {
+    __builtin_prefetch(quiet_.get());
+}
+
 Object::Object() = default;
 Object::~Object() = default;
 

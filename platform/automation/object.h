@@ -182,6 +182,14 @@ public:
     Variant call(QStringView name, std::initializer_list<Variant> args = {});
     bool hasMember(QStringView name) const { return findMember(name) >= 0; }
 
+    // A hint for walks that write through many objects lying far apart in memory (a load
+    // writes every field of a screen): asks for the memory of the objects that a write
+    // through this one goes on to, without reading it. With `depth` above 0 those objects
+    // pass the hint on to theirs instead, reading only what the hint of one depth less asked
+    // for: a walk gives an object depth 0 a few steps ahead and depth 1 a few steps later.
+    // Here: the events found quiet, which every event raised reads first.
+    virtual void prefetchReferences(int depth) const;
+
     // For-each support; error 451 for an object that is not a collection.
     virtual std::unique_ptr<Enumerator> enumerate();
 

@@ -38,6 +38,14 @@ bool Engine::hasProcedure(QStringView name) {
     return core_->procedure(name) != nullptr;
 }
 
+std::vector<QString> Engine::procedureNames() const {
+    std::vector<QString> names;
+    GlobalScope& globals = core_->globals();
+    for (const GlobalCell& c : globals.cells())
+        if (c.kind == CellKind::Procedure) names.push_back(globals.lowerName(c.nameId));
+    return names;
+}
+
 automation::Variant Engine::run(QStringView name, automation::Args args) {
     return core_->run(name, args);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "automation/object.h"
 #include "runtime.h"
@@ -65,6 +66,10 @@ public:
     // Changes whenever code or objects are added or forgotten: what hasProcedure answered
     // holds for as long as this stays the same.
     uint32_t definitionGeneration() const;
+    // The procedures of the global scope, each name in lower case, as they stand at
+    // definitionGeneration(): a host deciding many names at once reads them here once instead
+    // of asking hasProcedure for each.
+    std::vector<QString> procedureNames() const;
     // Calls a procedure of the global scope. An unknown name is error 13, a wrong number of
     // arguments error 450; by-reference parameters write back into `args`.
     automation::Variant run(QStringView name, automation::Args args = {});

@@ -178,6 +178,13 @@ Variant Extender::invoke(int id, CallKind kind, Args args) {
     return Object::invoke(id, kind, args);
 }
 
+void Extender::prefetchReferences(int depth) const {
+    if (depth > 0) return control_->prefetchReferences(depth - 1);
+    const char* control = reinterpret_cast<const char*>(control_.get());
+    __builtin_prefetch(control);
+    __builtin_prefetch(control + 64);
+}
+
 uint32_t Extender::byRefMask(int id) const {
     if (id >= kControlBase) return control_->byRefMask(id - kControlBase);
     return Object::byRefMask(id);

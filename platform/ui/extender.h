@@ -62,6 +62,8 @@ public:
     uint32_t byRefMask(int id) const override;
     std::unique_ptr<automation::Enumerator> enumerate() override { return control_->enumerate(); }
 
+    void prefetchReferences(int depth) const override;
+
     const std::shared_ptr<UserControl>& control() const { return control_; }
     const QString& name() const { return name_; }
     // The unit of the container the control sits in.

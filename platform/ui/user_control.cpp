@@ -201,6 +201,12 @@ void UserControl::notifyResize(bool force) {
     Resize();
 }
 
+void UserControl::prefetchReferences(int depth) const {
+    Object::prefetchReferences(depth);
+    __builtin_prefetch(&surface_);
+    __builtin_prefetch(&quietChanges_);
+}
+
 automation::Variant UserControl::invoke(int id, automation::CallKind kind, automation::Args args) {
     if (!surface_) throw Error(kNoSite, QStringLiteral("The control's window no longer exists"));
     return Object::invoke(id, kind, args);

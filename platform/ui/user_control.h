@@ -103,6 +103,10 @@ public:
     QRect childPlace(double left, double top, double width, double height) const;
     QRectF childGeometry(const QRect& pixels) const;
 
+    // The members that every write reads (the surface's guard, the quiet properties); a
+    // control adds its own. Only the control's own members are read, at any depth.
+    void prefetchReferences(int depth) const override;
+
     // Late-bound calls check that the surface still exists.
     automation::Variant invoke(int id, automation::CallKind kind, automation::Args args) override;
     using Object::invoke;

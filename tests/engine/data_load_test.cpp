@@ -11,6 +11,8 @@
 #include "automation/conversions.h"
 #include "controls/field_box.h"
 #include "engine_test_support.h"
+#include "model/ycollections.h"
+#include "model/yparser.h"
 
 using namespace enginetest;
 
@@ -129,4 +131,113 @@ TEST(DataLoad, EventsWithoutAProcedureStayQuietWhileTheOthersRunOnEveryLoad) {
         EXPECT_EQ(automation::toText(s.eval(QStringLiteral("log"))), expected);
         EXPECT_EQ(boxOf(s, QStringLiteral("deptno_1"))->text(), dname);
     }
+}
+
+// Whether an event has a procedure is read from the host's definitions as they stand when the
+// event comes: in any letter case, for control names with underscores of their own, never for
+// a procedure that only ends like one, and for a procedure that a script defined earlier in
+// the same load.
+TEST(DataLoad, EventsFindTheProceduresAsTheyStandWhenTheyCome) {
+    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+    const QString code = QStringLiteral(
+        "Dim log, defined\n"
+        "Sub A_B_1_CHANGE\n"
+        "  log = log & \"[ab \" & a_b_1.Text & \"]\"\n"
+        "  If Not defined Then\n"
+        "    defined = True\n"
+        "    ExecuteGlobal \"Sub c_2_Change : log = log & \"\"[c2 \"\" & c_2.Text & \"\"]\"\" : "
+        "End Sub\"\n"
+        "  End If\n"
+        "End Sub\n"
+        "Sub b_1_Change\n  log = log & \"[not a control]\"\nEnd Sub\n");
+    Shown s(layout(textbox(QStringLiteral("a_b"), 1, text) + textbox(QStringLiteral("c"), 1, text) +
+                   textbox(QStringLiteral("c"), 2, text, script(QStringLiteral("s"), code))));
+    ASSERT_TRUE(s.started);
+    auto data = s.doc().controls()->item(engine::kDataControl);
+    const struct {
+        QString variant;
+        QString log;
+    } loads[] = {
+        // The fields start empty: only the filling changes them, and c_2's procedure comes
+        // from a_b_1's, which ran before it.
+        {QStringLiteral("1"), QStringLiteral("[ab x1][c2 z1]")},
+        {QStringLiteral("2"), QStringLiteral("[ab ][c2 ][ab x2][c2 z2]")},
+    };
+    for (const auto& [variant, expected] : loads) {
+        SCOPED_TRACE(variant.toStdString());
+        s.doc().scriptControl()->call(u"ExecuteStatement",
+                                      {automation::Variant(QStringLiteral("log = \"\""))});
+        data->call(u"SetXML",
+                   {automation::Variant(QStringLiteral("<DEPT><EMP><a_b>x%1</a_b><c>y%1</c></EMP>"
+                                                       "<EMP><c>z%1</c></EMP></DEPT>")
+                                            .arg(variant))});
+        EXPECT_EQ(automation::toText(s.eval(QStringLiteral("log"))), expected);
+    }
+}
+
+// Emptying and filling walk many fields ahead of the one being written; a field's script that
+// takes layout controls away, renames one, adds one or gives the parser another collection
+// while that walk goes on changes what the load reaches, never what it has already read.
+TEST(DataLoad, ScriptsChangingTheLayoutDuringALoadLeaveNothingStale) {
+    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+    const QString code = QStringLiteral(
+        "Dim old, armed\n"
+        "Sub Fill\n  Dim i\n  For i = 1 To 20 : Layout.Controls(\"c_\" & i).Entity.Value = "
+        "\"old\" : Next\n  e_19.Value = \"old\"\n  armed = True\nEnd Sub\n"
+        // First seen while emptying: a field ahead goes, another is added again at the end.
+        "Sub c_1_EncodeValue\n"
+        "  If armed And c_1.Text = \"old\" Then\n"
+        "    Layout.Controls.Remove \"c_6\"\n"
+        "    Layout.Controls.Add Layout.Controls(\"c_3\")\n"
+        "  End If\n"
+        "End Sub\n"
+        // Still emptying: the parser gets a collection of c_10 to c_20 only.
+        "Sub c_2_EncodeValue\n"
+        "  Dim i\n"
+        "  If armed And c_2.Text = \"old\" Then\n"
+        "    Set old = Layout.Controls\n"
+        "    For i = 10 To 20 : Fresh.Add old(\"c_\" & i) : Next\n"
+        "    Set Layout.Controls = Fresh\n"
+        "  End If\n"
+        "End Sub\n"
+        // While filling: fields just ahead go, one is renamed, one is added.
+        "Sub c_12_EncodeValue\n"
+        "  If armed And c_12.Text = \"\" Then\n"
+        "    Layout.Controls.Remove 5\n"
+        "    Layout.Controls.Remove 5\n"
+        "    Layout.Controls(5).Name = \"d\"\n"
+        "    Layout.Controls.Add old(\"e_19\")\n"
+        "  End If\n"
+        "End Sub\n");
+    QString body;
+    for (int k = 1; k <= 20; ++k) body += textbox(QStringLiteral("c"), k, text);
+    body += textbox(QStringLiteral("e"), 19, text, script(QStringLiteral("s"), code));
+    Shown s(layout(body));
+    ASSERT_TRUE(s.started);
+    auto& host = *s.doc().scriptControl();
+    host.call(u"AddObject", {automation::Variant(QStringLiteral("Layout")),
+                             automation::Variant(automation::ObjectRef(s.doc().parser()))});
+    host.call(u"AddObject",
+              {automation::Variant(QStringLiteral("Fresh")),
+               automation::Variant(automation::ObjectRef(yflparser::yControls::create()))});
+    s.run(QStringLiteral("Fill"));
+
+    QString document = QStringLiteral("<DEPT>");
+    for (int k = 1; k <= 20; ++k)
+        document += k == 19 ? QStringLiteral("<EMP><c>v19</c><e>w19</e></EMP>")
+                            : QStringLiteral("<EMP><c>v%1</c></EMP>").arg(k);
+    auto data = s.doc().controls()->item(engine::kDataControl);
+    data->call(u"SetXML", {automation::Variant(document + QStringLiteral("</DEPT>"))});
+
+    auto shows = [&](const QString& field) { return boxOf(s, field)->text(); };
+    for (int k = 1; k <= 20; ++k) {
+        SCOPED_TRACE(k);
+        QString expected;
+        if (k == 6)
+            expected = QStringLiteral("old");  // gone before the emptying reached it
+        else if (k >= 10 && k != 14 && k != 15 && k != 16)
+            expected = QStringLiteral("v%1").arg(k);  // in the new collection when its row came
+        EXPECT_EQ(shows(QStringLiteral("c_%1").arg(k)), expected);
+    }
+    EXPECT_EQ(shows(QStringLiteral("e_19")), QStringLiteral("w19"));  // added before its row
 }
