@@ -203,11 +203,12 @@ protected:
     bool deliverEvent(const QString& name, Args args);
 
 private:
-    struct QuietEvents;
+    struct EventState;
 
-    ListenerList<EventHandler> listeners_;
-    // The events that every listener ignored, and the route generation they were found in.
-    std::unique_ptr<QuietEvents> quiet_;
+    // Listeners and the events they all ignored, made when the first listener connects: most
+    // objects (a layout control's properties, its collections) never have one, and every
+    // object then costs a pointer instead of the lists.
+    std::unique_ptr<EventState> events_;
 };
 
 // A weak back link (Parent): does not keep the target alive.
