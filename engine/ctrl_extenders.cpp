@@ -1,10 +1,12 @@
-// Building the live controls from the layout model. The model, the document's control
-// collection, the controls and the script host are all reached by member name.
+// Building the live controls from the layout model. The document's control collection, the
+// controls and the script host are reached by member name; so is the layout control, except
+// that the model's own yControl gives its place, properties and scripts directly.
 #include "ctrl_extenders.h"
 
 #include "automation/conversions.h"
 #include "automation/error.h"
 #include "ctrl_extender.h"
+#include "model/ycollections.h"
 #include "ui/class_registry.h"
 
 namespace engine {
@@ -20,8 +22,12 @@ namespace {
 enum { ect_Unknown = 0, ect_Label = 1, ect_TextBox = 2, ect_CommandButton = 3, ect_Line = 4 };
 
 Variant layoutProperty(automation::Object& pControl, const QString& name) {
-    ObjectRef props = pControl.get(u"Properties").objectValue();
-    return automation::objectOf(props->get(u"Item", {Variant(name)})).get(u"Value");
+    // The model's own control is read directly, by the same keyed lookup its Item makes.
+    if (auto* model = dynamic_cast<yflparser::yControl*>(&pControl))
+        if (const auto& props = model->Properties()) return props->itemByKey(name)->Value();
+    Variant props = pControl.get(u"Properties");
+    return automation::objectOf(automation::objectOf(props).get(u"Item", {Variant(name)}))
+        .get(u"Value");
 }
 
 // The font is changed in place: Name, then Size, on the object the control's Font gives.
@@ -34,11 +40,19 @@ void setFont(automation::Object& control, const QString& name, int size) {
 }  // namespace
 
 void applyLayoutLook(automation::Object& control, automation::Object& pControl, int32_t type) {
-    // 6. Place and size, in the surface's unit (millimetres).
-    control.let(u"Top", pControl.get(u"Top"));
-    control.let(u"Left", pControl.get(u"Left"));
-    control.let(u"Height", pControl.get(u"Height"));
-    control.let(u"Width", pControl.get(u"Width"));
+    // 6. Place and size, in the surface's unit (millimetres). The model's own control gives
+    // them directly; any other object is asked by name.
+    if (auto* model = dynamic_cast<yflparser::yControl*>(&pControl)) {
+        control.let(u"Top", Variant(model->Top()));
+        control.let(u"Left", Variant(model->Left()));
+        control.let(u"Height", Variant(model->Height()));
+        control.let(u"Width", Variant(model->Width()));
+    } else {
+        control.let(u"Top", pControl.get(u"Top"));
+        control.let(u"Left", pControl.get(u"Left"));
+        control.let(u"Height", pControl.get(u"Height"));
+        control.let(u"Width", pControl.get(u"Width"));
+    }
     // 7. Font and the properties the layout carries for the kind.
     const QString gothic = QStringLiteral("ＭＳ ゴシック");
     switch (type) {
@@ -215,7 +229,11 @@ std::shared_ptr<CtrlExtender> CtrlExtenders::Add(const ObjectRef& pControl, cons
     pControl->set(u"Entity", Variant(control));
     // 4-5. Registered under its name, then its scripts, in layout order, unchanged.
     registerWithHost(control);
-    ObjectRef scripts = pControl->get(u"Scripts").objectValue();
+    // A layout control of the model says whether it holds any script without making the
+    // collection that most controls never need; any other object is asked by name.
+    auto* model = dynamic_cast<yflparser::yControl*>(pControl.get());
+    ObjectRef scripts =
+        model && !model->hasScripts() ? nullptr : pControl->get(u"Scripts").objectValue();
     if (scripts) {
         auto it = scripts->enumerate();
         Variant script;

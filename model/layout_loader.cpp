@@ -31,6 +31,20 @@ QString firstChildText(const xml::Node& node) {
 }
 
 double number(const QString& text) {
+    // Places and sizes are mostly a few plain digits, which mean the same in every locale;
+    // anything else is read by the conversion rules.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int32_t whole = 0;
+        bool digits = true;
+        for (QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            whole = whole * 10 + (c.unicode() - u'0');
+        }
+        if (digits) return whole;
+    }
     return automation::toDouble(Variant(text));
 }
 
@@ -95,6 +109,8 @@ std::shared_ptr<yControl> readLayoutControl(const xml::Node& element,
                 control->SetWidth(number(value));
             }
         });
+    // Nearly every child is a property: their collection is sized once.
+    control->Properties()->reserve(element.childCount());
     for (int i = 0; i < element.childCount(); ++i)
         readPart(element.child(i), onFailure, [&] {
             xml::Node child = element.child(i);
@@ -148,6 +164,7 @@ void yParser::loadLayoutDocument(const xml::Document& doc) {
     auto pages = yPages::create();
     mvarControls = controls;
     mvarPages = pages;
+    controls->reserve(int(count));
     for (int i = 0; i < area.childCount(); ++i) {
         xml::Node node = area.child(i);
         QString name = node.nodeName().toLower();

@@ -50,6 +50,7 @@ public:
         detail::modelChanged();
     }
     automation::ObjectRef NewEnum() const { return std::make_shared<ItemEnumerator>(mCol); }
+    void reserve(int size) { mCol.reserve(size); }
 
     std::unique_ptr<automation::Enumerator> enumerate() override { return mCol.enumerate(); }
     const automation::KeyedCollection& items() const { return mCol; }

@@ -15,9 +15,21 @@ using automation::Error;
 using automation::Variant;
 namespace errc = automation::errc;
 
-yControl::yControl() : mvarScripts(yScripts::create()), mvarProperties(yProperties::create()) {}
+yControl::yControl() : mvarProperties(yProperties::create()) {}
 
 yControl::~yControl() = default;
+
+const std::shared_ptr<yScripts>& yControl::Scripts() const {
+    if (!scriptsGiven_) {
+        mvarScripts = yScripts::create();
+        scriptsGiven_ = true;
+    }
+    return mvarScripts;
+}
+
+bool yControl::hasScripts() const {
+    return mvarScripts && mvarScripts->Count() > 0;
+}
 
 QString yControl::Name() const {
     // A keyed lookup: a control that has properties must have one named occurrence, or its

@@ -22,8 +22,14 @@ public:
     static std::shared_ptr<yControl> create() { return std::make_shared<yControl>(); }
     const automation::ClassInfo& classInfo() const override;
 
-    const std::shared_ptr<yScripts>& Scripts() const { return mvarScripts; }
-    void SetScripts(std::shared_ptr<yScripts> v) { mvarScripts = std::move(v); }
+    // Made when first asked for: most controls of a layout carry no script.
+    const std::shared_ptr<yScripts>& Scripts() const;
+    void SetScripts(std::shared_ptr<yScripts> v) {
+        mvarScripts = std::move(v);
+        scriptsGiven_ = true;
+    }
+    // Whether the control holds a script text, without making its collection.
+    bool hasScripts() const;
     const std::shared_ptr<yProperties>& Properties() const { return mvarProperties; }
     void SetProperties(std::shared_ptr<yProperties> v) {
         mvarProperties = std::move(v);
@@ -103,7 +109,10 @@ private:
     mutable NameCache nameCache_;
     automation::ObjectRef mvarEntity;
 
-    std::shared_ptr<yScripts> mvarScripts;
+    mutable std::shared_ptr<yScripts> mvarScripts;
+    // Set once Scripts has been made or given (Nothing included), so that a collection taken
+    // away is not made again.
+    mutable bool scriptsGiven_ = false;
     std::shared_ptr<yProperties> mvarProperties;
     std::shared_ptr<yProperty> mvarProperty;
     QString mvarControlName;

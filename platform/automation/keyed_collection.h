@@ -27,6 +27,11 @@ public:
     void remove(const Variant& indexOrKey);
     bool containsKey(const QString& key) const;
     void clear();
+    // Room for `size` items without growing, for a reader that knows how many will follow.
+    void reserve(int size) {
+        items_.reserve(size_t(size));
+        keys_.reserve(size_t(size));
+    }
 
     // Items in insertion order, for enumeration.
     const std::vector<Variant>& items() const { return items_; }

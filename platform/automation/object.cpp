@@ -8,6 +8,23 @@
 
 namespace automation {
 
+namespace {
+
+// FNV-1a over the lowered name: a member name is a few characters, short enough that a
+// plain multiply per character beats a general string hash, and the lookup below computes
+// it in the same pass that lowers the name.
+constexpr size_t kNameHashSeed = 14695981039346656037ull;
+constexpr size_t nameHashStep(size_t h, char16_t c) {
+    return (h ^ c) * 1099511628211ull;
+}
+size_t nameHash(QStringView lowered) {
+    size_t h = kNameHashSeed;
+    for (QChar c : lowered) h = nameHashStep(h, c.unicode());
+    return h;
+}
+
+}  // namespace
+
 ClassInfo::ClassInfo(QString name, std::vector<Member> members)
     : name_(std::move(name)), members_(std::move(members)) {
     size_t size = 8;
@@ -19,7 +36,7 @@ ClassInfo::ClassInfo(QString name, std::vector<Member> members)
         if (members_[i].isDefault && default_ < 0) default_ = i;
         // Of two members with one name the later one answers.
         const QString& key = lowered_.back();
-        size_t at = qHash(key) & (size - 1);
+        size_t at = nameHash(key) & (size - 1);
         for (;; at = (at + 1) & (size - 1)) {
             if (slots_[at] == 0) {
                 slots_[at] = i + 1;
@@ -47,21 +64,21 @@ int ClassInfo::find(QStringView name) const {
     char16_t buffer[64];
     if (name.size() <= qsizetype(std::size(buffer))) {
         bool ascii = true;
+        size_t hash = kNameHashSeed;
         for (qsizetype i = 0; i < name.size(); ++i) {
             char16_t c = name[i].unicode();
             if (c >= 0x80) {
                 ascii = false;
                 break;
             }
-            buffer[i] = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            c = c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
+            buffer[i] = c;
+            hash = nameHashStep(hash, c);
         }
-        if (ascii) {
-            QStringView lowered(buffer, name.size());
-            return findLowered(lowered, qHash(lowered));
-        }
+        if (ascii) return findLowered(QStringView(buffer, name.size()), hash);
     }
     QString lowered = name.toString().toLower();
-    return findLowered(lowered, qHash(lowered));
+    return findLowered(lowered, nameHash(lowered));
 }
 
 int Object::findMember(QStringView name) const { return classInfo().find(name); }
@@ -145,17 +162,10 @@ bool VectorEnumerator::next(Variant& out) {
     return true;
 }
 
-int Object::connectEvents(EventHandler handler) {
-    return listeners_.connect(std::move(handler));
-}
-
-void Object::disconnectEvents(int id) {
-    listeners_.disconnect(id);
-}
-
 // A control ignores a handful of events at most: they are kept beside the generation, so
 // that asking about one does not reach for a second block of memory.
-struct Object::QuietEvents {
+namespace {
+struct QuietEvents {
     static constexpr size_t kKeptInPlace = 4;
 
     uint64_t generation = 0;
@@ -184,35 +194,55 @@ struct Object::QuietEvents {
         ++count;
     }
 };
+}  // namespace
+
+// Once made it stays until the object ends, so that a delivery under way never sees its
+// list go away.
+struct Object::EventState {
+    ListenerList<EventHandler> listeners;
+    // The events that every listener ignored, and the route generation they were found in.
+    std::unique_ptr<QuietEvents> quiet;
+};
 
 void Object::prefetchReferences(int) const {
-    __builtin_prefetch(quiet_.get());
+    __builtin_prefetch(events_.get());
 }
 
 Object::Object() = default;
 Object::~Object() = default;
 
+int Object::connectEvents(EventHandler handler) {
+    if (!events_) events_ = std::make_unique<EventState>();
+    return events_->listeners.connect(std::move(handler));
+}
+
+void Object::disconnectEvents(int id) {
+    if (events_) events_->listeners.disconnect(id);
+}
+
 bool Object::raiseEvent(const QString& name, Args args) {
-    if (listeners_.empty() || (quiet_ && quiet_->has(name))) return false;
+    if (!events_ || events_->listeners.empty()) return false;
+    if (events_->quiet && events_->quiet->has(name)) return false;
     const uint64_t routes = eventRouteGeneration();
     if (deliverEvent(name, args)) return true;
     // Only what was found with the routes as they stand may be kept.
     if (eventRouteGeneration() == routes) {
-        if (!quiet_) quiet_ = std::make_unique<QuietEvents>();
-        if (quiet_->generation != routes) {
-            quiet_->generation = routes;
-            quiet_->clear();
+        auto& quiet = events_->quiet;
+        if (!quiet) quiet = std::make_unique<QuietEvents>();
+        if (quiet->generation != routes) {
+            quiet->generation = routes;
+            quiet->clear();
         }
-        quiet_->add(name);
+        quiet->add(name);
     }
     return false;
 }
 
 bool Object::deliverEvent(const QString& name, Args args) {
-    if (listeners_.empty()) return false;
+    if (!events_ || events_->listeners.empty()) return false;
     // The object may lose its last owner while the event is being delivered.
     std::shared_ptr<Object> keep = weak_from_this().lock();
-    return listeners_.notify(name, args);
+    return events_->listeners.notify(name, args);
 }
 
 QString typeName(const Variant& v) {

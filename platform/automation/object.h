@@ -187,7 +187,8 @@ public:
     // through this one goes on to, without reading it. With `depth` above 0 those objects
     // pass the hint on to theirs instead, reading only what the hint of one depth less asked
     // for: a walk gives an object depth 0 a few steps ahead and depth 1 a few steps later.
-    // Here: the events found quiet, which every event raised reads first.
+    // Here: the event state (listeners and the events found quiet), which every event raised
+    // reads first.
     virtual void prefetchReferences(int depth) const;
 
     // For-each support; error 451 for an object that is not a collection.
@@ -211,11 +212,12 @@ protected:
     bool deliverEvent(const QString& name, Args args);
 
 private:
-    struct QuietEvents;
+    struct EventState;
 
-    ListenerList<EventHandler> listeners_;
-    // The events that every listener ignored, and the route generation they were found in.
-    std::unique_ptr<QuietEvents> quiet_;
+    // Listeners and the events they all ignored, made when the first listener connects: most
+    // objects (a layout control's properties, its collections) never have one, and every
+    // object then costs a pointer instead of the lists.
+    std::unique_ptr<EventState> events_;
 };
 
 // A weak back link (Parent): does not keep the target alive.

@@ -13,12 +13,27 @@ namespace {
 
 struct Registry {
     QHash<QString, std::pair<QString, ControlFactory>> classes;  // folded id -> (id, factory)
+    // Each class also under its identifier as registered: a page asks for the same few
+    // identifiers thousands of times, spelled as registered, and is answered without the
+    // identifier being trimmed and folded each time.
+    QHash<QString, const ControlFactory*> asRegistered;
 
     Registry() {
-        classes.insert(kPictureBoxClass.toCaseFolded(),
-                       {kPictureBoxClass, [] { return std::make_shared<PictureBox>(); }});
-        classes.insert(kLineClass.toCaseFolded(),
-                       {kLineClass, [] { return std::make_shared<LineShape>(); }});
+        add(kPictureBoxClass, [] { return std::make_shared<PictureBox>(); });
+        add(kLineClass, [] { return std::make_shared<LineShape>(); });
+    }
+
+    void add(const QString& classId, ControlFactory factory) {
+        classes.insert(classId.toCaseFolded(), {classId, std::move(factory)});
+        // Inserting may move the factories: the index is built again (registering is rare).
+        asRegistered.clear();
+        for (const auto& entry : classes) asRegistered.insert(entry.first, &entry.second);
+    }
+
+    const ControlFactory* find(const QString& classId) const {
+        if (const ControlFactory* f = asRegistered.value(classId)) return f;
+        auto it = classes.constFind(classId.trimmed().toCaseFolded());
+        return it == classes.constEnd() ? nullptr : &it->second;
     }
 };
 
@@ -32,20 +47,21 @@ Registry& registry() {
 void ClassRegistry::registerClass(const QString& classId, ControlFactory factory) {
     if (classId.trimmed().isEmpty() || !factory)
         throw automation::Error(automation::errc::InvalidProcedureCall);
-    registry().classes.insert(classId.trimmed().toCaseFolded(),
-                              {classId.trimmed(), std::move(factory)});
+    registry().add(classId.trimmed(), std::move(factory));
 }
 
 bool ClassRegistry::isRegistered(const QString& classId) {
-    return registry().classes.contains(classId.trimmed().toCaseFolded());
+    return registry().find(classId) != nullptr;
 }
 
 std::shared_ptr<UserControl> ClassRegistry::create(const QString& classId) {
-    auto it = registry().classes.constFind(classId.trimmed().toCaseFolded());
-    if (it == registry().classes.constEnd())
+    const ControlFactory* factory = registry().find(classId);
+    if (!factory)
         throw automation::Error(automation::errc::CannotCreateObject,
                                 QStringLiteral("No control class '%1' is registered").arg(classId));
-    auto control = it->second();
+    // A copy: a factory may register classes, which rebuilds the table it lives in.
+    const ControlFactory make = *factory;
+    auto control = make();
     if (!control) throw automation::Error(automation::errc::CannotCreateObject);
     return control;
 }

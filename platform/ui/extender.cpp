@@ -206,8 +206,7 @@ static QPoint originOf(const std::weak_ptr<automation::Object>& container) {
     return {};
 }
 
-QRect Extender::pixelsOf(const Place& p) const {
-    ScaleMode u = unit();
+QRect Extender::pixelsOf(const Place& p, ScaleMode u) const {
     QPoint o = originOf(container_);
     int x = toWholePixels(p.left, u), y = toWholePixels(p.top, u);
     // Edges are rounded on their own, so that controls that meet in the unit meet on screen.
@@ -243,9 +242,11 @@ Extender::Place Extender::place() const {
 void Extender::apply(const Place& p) {
     if (!(p.width >= 0) || !(p.height >= 0)) throw Error(errc::InvalidPropertyValue);
     if (!std::isfinite(p.left) || !std::isfinite(p.top)) throw Error(errc::Overflow);
-    QRect px = pixelsOf(p);
+    // The unit is found through the container: asked once for the pixels and the record.
+    const ScaleMode u = unit();
+    QRect px = pixelsOf(p, u);
     place_ = p;
-    placeUnit_ = unit();
+    placeUnit_ = u;
     placePixels_ = px;
     control_->setSurfaceGeometry(px);
 }

@@ -101,7 +101,7 @@ private:
     };
     Place place() const;
     void apply(const Place& p);
-    QRect pixelsOf(const Place& p) const;
+    QRect pixelsOf(const Place& p, ScaleMode u) const;
 
     std::shared_ptr<UserControl> control_;
     QString name_;

@@ -304,6 +304,40 @@ TEST(LayoutLoader, TheSampleLayoutHasWhatTheScreenNeeds) {
 
 }  // namespace
 
+// A place or size is a number as the conversion rules read it, whether it is plain digits
+// (the common case) or anything else they accept, under either locale.
+TEST(LayoutLoader, PlacesAreReadAsTheConversionRulesReadThem) {
+    const char* texts[] = {"0",    "7",     "007",  "30",   "999999999", "1234567890",
+                           "12.5", " 12",   "12 ",  "+3",   "-4",        "1e2",
+                           "１２", "1,234", "&H1F", "12.0", "4294967296"};
+    const automation::Locale& before = automation::Locale::current();
+    for (const automation::Locale* locale :
+         {&automation::Locale::japanese(), &automation::Locale::enUS()}) {
+        automation::Locale::setCurrent(*locale);
+        for (const char* text : texts) {
+            const QString value = QString::fromUtf8(text);
+            TempFile layout(
+                "<s xmlns:yfl=\"urn:l\"><area><yfl:control type=\"line\" name=\"l\" top=\"" +
+                QByteArray(text).replace("&", "&amp;") + "\"/></area></s>");
+            auto parser = yParser::create();
+            double expected = 0;
+            int expectedError = 0;
+            try {
+                expected = automation::toDouble(Variant(value));
+            } catch (const automation::Error& e) {
+                expectedError = e.number();
+            }
+            EXPECT_EQ(errorOf([&] { parser->LoadLayout(Variant(layout.path())); }), expectedError)
+                << locale->lcid << " " << text;
+            ASSERT_NE(parser->Controls(), nullptr) << text;
+            if (expectedError == 0)
+                EXPECT_EQ(parser->Controls()->itemAt(1)->Top(), expected)
+                    << locale->lcid << " " << text;
+        }
+    }
+    automation::Locale::setCurrent(before);
+}
+
 TEST(LayoutLoader, ALayoutWithMoreControlsThanAScreenHoldsIsRefusedWhole) {
     auto layoutOf = [](int controls) {
         QByteArray body;

@@ -191,6 +191,32 @@ TEST(ObjectModel, ValueTextAndXmlTextReadTheLiveControlByKind) {
     EXPECT_EQ(errorOf([&] { label->XMLText(); }), errc::NotSupported);
 }
 
+// A control's script collection is made when first asked for and is the same one afterwards;
+// one set in its place, or Nothing, stays as set.
+TEST(ObjectModel, ScriptsAreOneCollectionUntilReplaced) {
+    auto control = yControl::create();
+    EXPECT_FALSE(control->hasScripts());
+    const auto scripts = control->Scripts();
+    ASSERT_NE(scripts, nullptr);
+    EXPECT_EQ(control->get(u"Scripts").objectValue(), scripts);
+    EXPECT_FALSE(control->hasScripts());
+    scripts->Add(yScript::create(), QStringLiteral("s"));
+    EXPECT_TRUE(control->hasScripts());
+
+    control->set(u"Scripts", Variant::nothing());
+    EXPECT_FALSE(control->hasScripts());
+    EXPECT_TRUE(control->get(u"Scripts").sameAs(Variant::nothing()));
+    EXPECT_EQ(control->Scripts(), nullptr);
+
+    // Nothing given before the first read is kept too.
+    auto other = yControl::create();
+    other->SetScripts(nullptr);
+    EXPECT_TRUE(other->get(u"Scripts").sameAs(Variant::nothing()));
+    auto given = yScripts::create();
+    other->set(u"Scripts", Variant(automation::ObjectRef(given)));
+    EXPECT_EQ(other->Scripts(), given);
+}
+
 TEST(ObjectModel, NullToDefault) {
     struct Case {
         Variant value, def, expected;

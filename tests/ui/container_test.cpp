@@ -174,6 +174,30 @@ TEST(ControlContainer, AFailingStartLeavesNoControlBehind) {
     EXPECT_NE(doc.controls->add(Probe::kClass, QStringLiteral("f")), nullptr);
 }
 
+// Identifiers compare without regard to letter case and surrounding spaces, however often a
+// class is registered again under another spelling: the latest factory answers every spelling.
+TEST(ClassRegistry, AnySpellingFindsTheLatestRegistration) {
+    struct First : Probe {};
+    struct Second : Probe {};
+    ClassRegistry::registerClass(QStringLiteral("test.Spelled"),
+                                 [] { return std::make_shared<First>(); });
+    EXPECT_NE(dynamic_cast<First*>(ClassRegistry::create(QStringLiteral("test.Spelled")).get()),
+              nullptr);
+    ClassRegistry::registerClass(QStringLiteral(" TEST.spelled "),
+                                 [] { return std::make_shared<Second>(); });
+    for (const char* spelling :
+         {"test.Spelled", "TEST.spelled", "  Test.SPELLED\t", "test.spelled"}) {
+        const QString id = QString::fromUtf8(spelling);
+        EXPECT_TRUE(ClassRegistry::isRegistered(id)) << spelling;
+        EXPECT_NE(dynamic_cast<Second*>(ClassRegistry::create(id).get()), nullptr) << spelling;
+    }
+    EXPECT_EQ(ClassRegistry::classIds().count(QStringLiteral("TEST.spelled")), 1);
+    EXPECT_FALSE(ClassRegistry::classIds().contains(QStringLiteral("test.Spelled")));
+    EXPECT_FALSE(ClassRegistry::isRegistered(QStringLiteral("test.Spelled2")));
+    EXPECT_EQ(errorOf([] { ClassRegistry::create(QStringLiteral("test.Spelled2")); }),
+              automation::errc::CannotCreateObject);
+}
+
 // A control's surface is made where the control goes, so that it is never a window on the way
 // there; a control that makes one of its own while it is made, or one made outside a document,
 // gets a window of its own as before.
