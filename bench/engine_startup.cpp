@@ -1,12 +1,13 @@
 // Start-up of the engine document (layout read to page shown) for layouts of 100 to 100,000
 // controls, against a plain Qt program that creates and shows the same labels, line edits and
 // buttons. BM_EngineStartUp measures both in each iteration and reports the ratios of start-up
-// time (`vs_plain_qt`), heap held by the shown page (`heap_vs_plain_qt`) and closing time
-// (`close_vs_plain_qt`), so that the comparison is made in one run on the same machine state;
-// `us_per_control` shows whether start-up stays linear.
-// Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/bench_engine
+// time (`vs_plain_qt`), heap held by the shown page (`heap_vs_plain_qt`), memory the shown
+// page made resident (`rss_vs_plain_qt`) and closing time (`close_vs_plain_qt`), so that the
+// comparison is made in one run on the same machine state; `us_per_control` shows whether start-up
+// stays linear. Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/bench_engine
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "demo_app.h"
 #include "ui/dialogs.h"
@@ -55,6 +58,18 @@ double heapMb() {
     return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
+// The memory resident in the process. The heap figure counts a block the allocator mapped at
+// its full size even where nothing was ever written to it (the script host's value stack is
+// such a block); this counts only the pages in use.
+double residentMb() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // The window both pages are shown in, as a program shows a page larger than the screen.
 std::unique_ptr<QScrollArea> shownInWindow(QWidget* page) {
     auto window = std::make_unique<QScrollArea>();
@@ -84,9 +99,9 @@ std::unique_ptr<QScrollArea> plainQtStartUp(int n) {
 }
 
 // What one side of the comparison cost: start-up and closing in milliseconds, and the heap
-// that the shown page holds in MB.
+// that the shown page holds and the memory it made resident, in MB.
 struct Cost {
-    double startMs = 0, closeMs = 0, heapMb = 0;
+    double startMs = 0, closeMs = 0, heapMb = 0, residentMb = 0;
 };
 
 template <class Open>
@@ -95,11 +110,13 @@ Cost measure(Open open) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     malloc_trim(0);
     const double heapBefore = heapMb();
+    const double residentBefore = residentMb();
     QElapsedTimer clock;
     clock.start();
     auto page = open();
     cost.startMs = clock.nsecsElapsed() / 1e6;
     cost.heapMb = heapMb() - heapBefore;
+    cost.residentMb = residentMb() - residentBefore;
     clock.restart();
     page.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -135,8 +152,10 @@ void BM_EngineStartUp(benchmark::State& state) {
             b = measure(plain);
             a = measure(engine);
         }
-        mine.startMs += a.startMs, mine.closeMs += a.closeMs, mine.heapMb += a.heapMb;
-        theirs.startMs += b.startMs, theirs.closeMs += b.closeMs, theirs.heapMb += b.heapMb;
+        for (auto [sum, one] : {std::pair{&mine, &a}, std::pair{&theirs, &b}}) {
+            sum->startMs += one->startMs, sum->closeMs += one->closeMs;
+            sum->heapMb += one->heapMb, sum->residentMb += one->residentMb;
+        }
         state.SetIterationTime((a.startMs + b.startMs) / 1e3);
     }
     const double k = double(iteration);
@@ -145,6 +164,8 @@ void BM_EngineStartUp(benchmark::State& state) {
     state.counters["vs_plain_qt"] = mine.startMs / theirs.startMs;
     state.counters["heap_mb"] = mine.heapMb / k;
     state.counters["heap_vs_plain_qt"] = mine.heapMb / theirs.heapMb;
+    state.counters["rss_mb"] = mine.residentMb / k;
+    state.counters["rss_vs_plain_qt"] = mine.residentMb / theirs.residentMb;
     state.counters["close_ms"] = mine.closeMs / k;
     state.counters["close_vs_plain_qt"] = mine.closeMs / theirs.closeMs;
     state.SetComplexityN(n);
