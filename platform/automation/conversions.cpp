@@ -737,6 +737,16 @@ double asDouble(const Variant& v) {
 int64_t wholeNumber(const Variant& v, int64_t lo, int64_t hi) {
     int64_t r;
     switch (v.type()) {
+        // Whole already: nothing to round (the general path below gives the same).
+        case VarType::Integer:
+            r = v.integerValue();
+            break;
+        case VarType::Long:
+            r = v.longValue();
+            break;
+        case VarType::Byte:
+            r = v.byteValue();
+            break;
         case VarType::Currency: {
             int64_t raw = v.currencyValue().raw;
             int64_t q = raw / Currency::kScale, rem = raw % Currency::kScale;

@@ -137,12 +137,14 @@ static size_t elementCount(const std::vector<SafeArray::Bound>& bounds) {
 SafeArray::SafeArray(std::vector<Bound> bounds, VarType elementType)
     : bounds_(std::move(bounds)), elementType_(elementType) {
     data_.resize(elementCount(bounds_));
+    noteBounds();
 }
 
 ArrayRef SafeArray::fromVector(std::vector<Variant> items) {
     auto a = std::make_shared<SafeArray>();
     a->bounds_ = {Bound{0, static_cast<int32_t>(items.size())}};
     a->data_ = std::move(items);
+    a->noteBounds();
     return a;
 }
 
@@ -178,6 +180,7 @@ void SafeArray::redim(std::vector<Bound> bounds, bool preserve) {
     if (!preserve || bounds_.empty()) {
         bounds_ = std::move(bounds);
         data_.assign(elementCount(bounds_), Variant());
+        noteBounds();
         return;
     }
     // Preserve: only the last dimension may change; the first index varies fastest, so the
@@ -189,6 +192,7 @@ void SafeArray::redim(std::vector<Bound> bounds, bool preserve) {
     if (bounds.back().lower != bounds_.back().lower) throw Error(errc::SubscriptOutOfRange);
     bounds_ = std::move(bounds);
     data_.resize(elementCount(bounds_));
+    noteBounds();
 }
 
 }  // namespace automation

@@ -184,15 +184,16 @@ public:
     // number of dimensions or an index outside the bounds: the direct path of a(i), which
     // leaves every other case, and its error, to at().
     const Variant* element(int32_t index) const noexcept {
-        if (bounds_.size() != 1) return nullptr;
-        uint64_t rel = static_cast<uint64_t>(static_cast<int64_t>(index) - bounds_[0].lower);
-        return rel < static_cast<uint64_t>(bounds_[0].count) ? &data_[rel] : nullptr;
+        Q_ASSERT(count1_ == 0 || count1_ == data_.size());
+        uint64_t rel = static_cast<uint64_t>(static_cast<int64_t>(index) - lower1_);
+        return rel < count1_ ? &data_[rel] : nullptr;
     }
     Variant* element(int32_t index) noexcept {
         return const_cast<Variant*>(std::as_const(*this).element(index));
     }
     Variant& operator[](size_t flat) { return data_[flat]; }
     const Variant& operator[](size_t flat) const { return data_[flat]; }
+    // For assigning elements: never for adding or removing them (element() counts them).
     std::vector<Variant>& data() { return data_; }
     const std::vector<Variant>& data() const { return data_; }
 
@@ -202,9 +203,19 @@ public:
 
 private:
     size_t flatIndex(const int32_t* indices, int count) const;
+    // Keeps lower1_ and count1_ in step with bounds_, once data_ has its elements.
+    void noteBounds() noexcept {
+        const bool one = bounds_.size() == 1;
+        lower1_ = one ? bounds_[0].lower : 0;
+        count1_ = one ? static_cast<uint32_t>(bounds_[0].count) : 0;
+    }
 
     std::vector<Bound> bounds_;
     std::vector<Variant> data_;
+    // A one-dimensional array's bounds, read by element() without going through bounds_;
+    // count1_ is 0 for an array of any other number of dimensions.
+    int32_t lower1_ = 0;
+    uint32_t count1_ = 0;
     VarType elementType_ = VarType::Variant;
     bool fixed_ = false;
     int locks_ = 0;

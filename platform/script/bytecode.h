@@ -48,6 +48,7 @@ enum class Op : uint8_t {
     IndexLK,       // +word varref, +word k as for IncL, a = slot: variable(slot a + k)
     StoreIndex,    // +word varref, a = argc | mode << 16: variable(args) = value
     StoreIndexWB,  // +word varref, a = argc: as StoreIndex, only when the variable holds an array
+    StoreIndexL,   // +word varref, a = slot | mode << 20: variable(slot a) = value
     StorePath,     // +word varref, +word argc per level; a = levels | mode << 16: v(i)(j) = x
     CallName,      // sites[a]: a global name called with arguments
     CallMember,    // sites[a]: object.member(args)
@@ -169,11 +170,12 @@ struct CallSite {
     int nameId = -1;
     uint16_t argc = 0;
     automation::CallKind kind = automation::CallKind::Method;
-    uint32_t target = 0;          // CallName: index in cells; CallMe: member index
-    int implicitSlot = -1;        // CallName in a procedure: the local an undeclared name falls to
-    std::vector<VarRef> argRefs;  // per argument: the variable passed by reference, or kNoVar
-    std::vector<int> wbSlot;      // per argument: slot receiving the value to write back, or -1
-    int maskSlot = -1;            // slot receiving the by-reference mask of the callee
+    uint32_t target = 0;           // CallName: index in cells; CallMe: member index
+    int implicitSlot = -1;         // CallName in a procedure: the local an undeclared name falls to
+    std::vector<VarRef> argRefs;   // per argument: the variable passed by reference, or kNoVar
+    bool passesVariables = false;  // some entry of argRefs is not kNoVar
+    std::vector<int> wbSlot;       // per argument: slot receiving the value to write back, or -1
+    int maskSlot = -1;             // slot receiving the by-reference mask of the callee
     // The member a call on a script object found last time, for the next call on an object of
     // the same class.
     mutable const ScriptClass* cachedClass = nullptr;

@@ -36,6 +36,23 @@ using automation::VarType;
 
 namespace {
 
+// True when working out `e` cannot change a local of the procedure it stands in: nothing in it
+// is called with arguments, which could be passed by reference (or be Eval or Execute).
+bool leavesLocalsAlone(const Expr& e) {
+    switch (e.kind) {
+        case ExprKind::Literal:
+        case ExprKind::Name:
+            return true;
+        case ExprKind::Paren:
+        case ExprKind::Unary:
+            return leavesLocalsAlone(*e.a);
+        case ExprKind::Binary:
+            return leavesLocalsAlone(*e.a) && leavesLocalsAlone(*e.b);
+        default:
+            return false;
+    }
+}
+
 struct LocalVar {
     int slot = -1;
     int ref = -1;  // index in refs for a by-reference parameter
@@ -1233,6 +1250,20 @@ private:
                         store(Resolved{Resolved::Const, 0, {}, nullptr}, mode, callee.name);
                         return;
                     }
+                    if (argc == 1 && t.args[0]->kind == ExprKind::Name && mode != StoreMode::Set &&
+                        leavesLocalsAlone(*s.value)) {
+                        // a(i) = v with i a local that v cannot change: the subscript is read
+                        // in place, after v, as it would have been read before it.
+                        Resolved ir = resolve(t.args[0]->name);
+                        if (ir.kind == Resolved::Local && ir.index < (1 << 20)) {
+                            expr(*s.value);
+                            // The general path needs a slot above the value for a moment.
+                            put(Op::StoreIndexL, uint32_t(ir.index) | (uint32_t(mode) << 20), 1);
+                            adjust(-2);
+                            word(varRefOf(r));
+                            return;
+                        }
+                    }
                     for (const auto& a : t.args) expr(*a);
                     expr(*s.value);
                     put(Op::StoreIndex, uint32_t(argc) | (uint32_t(mode) << 16), -(argc + 1));
@@ -1489,6 +1520,7 @@ private:
                 if (isVariable(r)) {
                     load(r);
                     siteAt(st).argRefs[i] = varRefOf(r);
+                    siteAt(st).passesVariables = true;
                     continue;
                 }
             }
@@ -1549,6 +1581,7 @@ private:
                 VarRef ref = makeVarRef(VarKind::Field, *ownField(a));
                 word(ref);
                 siteAt(st).argRefs[i] = ref;
+                siteAt(st).passesVariables = true;
                 continue;
             }
             expr(a);

@@ -35,6 +35,22 @@ struct Frame {
     bool resumeNext = false;
 };
 
+// A script procedure that a script procedure called, run by the caller's loop instead of a loop
+// of its own: the callee's frame and what the return needs to go back to the caller.
+struct InlineCall {
+    // Left unset: enterCall sets every member a call reads.
+    InlineCall() {}
+    Frame frame;
+    automation::Variant* inlineRefs[8];
+    Frame* caller;
+    const CallSite* site;
+    const uint32_t* returnIp;
+    // A method's call: the caller's slot holding the object, below the arguments; it holds the
+    // object for the whole call and takes the result when the call returns. Null for a
+    // procedure, whose result goes where its first argument was.
+    automation::Variant* self;
+};
+
 class EngineCore : public std::enable_shared_from_this<EngineCore> {
 public:
     EngineCore(const Runtime& runtime, size_t stackSlots);
@@ -118,7 +134,21 @@ private:
     void checkInterrupt();
 
     // ---- The interpreter (interpreter.cpp) ---------------------------------------------
-    void execute(Frame& f);
+    void execute(Frame& entry);
+    // A call of the script procedure `p` from the site `s` of `caller`, made a frame on top of
+    // calls_ for the caller's loop to run; null when it needs callProc (more than eight
+    // parameters, or a call that fails: the same checks then say why). The arguments are the
+    // callee's from here, as for callProc.
+    Frame* enterCall(Frame& caller, const CallSite& s, const Proto& p, automation::Variant* args,
+                     const uint32_t* returnIp, ScriptInstance* me = nullptr,
+                     automation::Variant* self = nullptr);
+    // The same for obj.member(args) with `self` holding obj: a Sub, Function or Property Get
+    // of a script object of this engine that the caller may call; null for anything else.
+    Frame* enterMethod(Frame& caller, const CallSite& s, automation::Variant* self,
+                       const uint32_t* returnIp);
+    // Ends the call on top of calls_: with its result in the caller's args[0] when `returned`,
+    // else (an error unwinding) dropping its slots. Returns the caller's frame.
+    Frame* leaveCall(bool returned);
     // Calls that follow one convention: the callee owns args[0..argc) from the moment it is
     // called (it destroys them, also when it fails) and leaves its result in args[0].
     void callProc(const Proto& p, ScriptInstance* me, automation::Variant* args, int argc,
@@ -198,6 +228,10 @@ private:
     automation::Variant* stack_ = nullptr;
     automation::Variant* stackEnd_ = nullptr;
     Frame* currentFrame_ = nullptr;
+    // Frames of procedures run by a caller's loop, last on top. Its room is reserved at the
+    // first call, for half as many calls as the value stack has slots, and never grows: a frame
+    // stays where it is while calls come and go above it.
+    std::vector<InlineCall> calls_;
 
     int depth_ = 0;
     int timeoutMs_ = 10000;

@@ -4,6 +4,7 @@
 // to the nearest frame with On Error Resume Next, which goes on after the failing statement.
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 #include "automation/conversions.h"
 #include "automation/operations.h"
@@ -730,6 +731,102 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
     relocate(args, resultValue);
 }
 
+[[gnu::always_inline]] inline Frame* EngineCore::enterCall(Frame& caller, const CallSite& s,
+                                                           const Proto& p, Variant* args,
+                                                           const uint32_t* returnIp,
+                                                           ScriptInstance* me, Variant* self) {
+    if (s.argc != p.nparams || p.nparams > 8 || args + p.nslots + p.maxStack > stackEnd_)
+        return nullptr;
+    if (calls_.size() == calls_.capacity()) {
+        RangeGuard argGuard{args, s.argc};
+        // A call is counted against the value stack too: a procedure without slots of its own
+        // takes none of it, and its recursion still ends here.
+        if (calls_.capacity() != 0) fail(serr::OutOfStackSpace);
+        calls_.reserve(size_t(stackEnd_ - stack_) / 2);
+        argGuard.release();
+    }
+    InlineCall& call = calls_.emplace_back();
+    for (int i = s.argc; i < p.nslots; ++i) new (&args[i]) Variant();
+    Frame& f = call.frame;
+    f.proto = &p;
+    f.base = args;
+    f.refs = call.inlineRefs;
+    f.me = me;
+    f.outer = nullptr;
+    f.resumeNext = false;
+    call.self = self;
+    call.caller = &caller;
+    call.site = &s;
+    call.returnIp = returnIp;
+    Frame* saved = currentFrame_;
+    try {
+        // Only a variable the call site names can be passed by reference.
+        if (!s.passesVariables) {
+            for (int i = 0; i < p.nparams; ++i) call.inlineRefs[i] = &args[i];
+        } else {
+            for (int i = 0; i < p.nparams; ++i) {
+                Variant* target = nullptr;
+                if (size_t(i) < s.argRefs.size() && s.argRefs[i] != kNoVar && p.isByRef(i))
+                    target = varPtr(caller, s.argRefs[i], true);
+                call.inlineRefs[i] = target ? target : &args[i];
+            }
+        }
+        currentFrame_ = &f;
+        tick();
+    } catch (...) {
+        for (int i = 0; i < p.nslots; ++i) destroy(args + i);
+        currentFrame_ = saved;
+        calls_.pop_back();
+        throw;
+    }
+    return &f;
+}
+
+Frame* EngineCore::enterMethod(Frame& caller, const CallSite& s, Variant* self,
+                               const uint32_t* returnIp) {
+    if (s.kind != CallKind::Method && s.kind != CallKind::Get) return nullptr;
+    if (!self->isObject() || !isScriptInstance(self->objectValue().get())) return nullptr;
+    auto& inst = static_cast<ScriptInstance&>(*self->objectValue());
+    if (s.cachedClass != &inst.cls() || !inst.belongsTo(this)) return nullptr;
+    const ClassMember& m = inst.cls().members[s.cachedMember];
+    // As invokeScript decides: a variable is read, not called; a private member is refused
+    // outside its class; arguments to a member that takes none index what it gives.
+    if (m.field >= 0 || (!m.isPublic && caller.proto->cls != &inst.cls())) return nullptr;
+    const Proto* p = m.method ? m.method.get() : m.get.get();
+    if (!p || (p->nparams == 0 && s.argc > 0)) return nullptr;
+    return enterCall(caller, s, *p, self + 1, returnIp, &inst, self);
+}
+
+[[gnu::always_inline]] inline Frame* EngineCore::leaveCall(bool returned) {
+    InlineCall& call = calls_.back();
+    const Proto& p = *call.frame.proto;
+    Variant* args = call.frame.base;
+    Frame* caller = call.caller;
+    // Zeroed, as in callProc.
+    alignas(Variant) unsigned char result[sizeof(Variant)] = {};
+    Variant* resultValue = reinterpret_cast<Variant*>(result);
+    new (resultValue) Variant();
+    if (returned) {
+        const CallSite& s = *call.site;
+        if (s.maskSlot >= 0) {
+            caller->base[s.maskSlot] = Variant(static_cast<int32_t>(p.byRefMask));
+            int n = std::min(int(s.argc), static_cast<int>(s.wbSlot.size()));
+            for (int i = 0; i < n; ++i)
+                if (s.wbSlot[i] >= 0 && p.isByRef(i)) caller->base[s.wbSlot[i]] = args[i];
+        }
+        if (p.resultSlot >= 0) {
+            relocate(resultValue, &args[p.resultSlot]);
+            new (&args[p.resultSlot]) Variant();
+        }
+    }
+    // The slots go while the callee is still the running frame, as in callProc.
+    for (int i = 0; i < p.nslots; ++i) destroy(args + i);
+    currentFrame_ = caller;
+    calls_.pop_back();
+    if (returned) relocate(args, resultValue);
+    return caller;
+}
+
 void EngineCore::callNative(Frame& f, const Builtin& b, const CallSite* s, Variant* args,
                             int argc) {
     RangeGuard g{args, argc};
@@ -737,7 +834,8 @@ void EngineCore::callNative(Frame& f, const Builtin& b, const CallSite* s, Varia
         fail(errc::WrongNumberOfArguments, b.name);
     CallContext ctx(*this, &f, b.name, s && s->kind == CallKind::Method);
     Variant r = b.function(ctx, Args(args, argc));
-    if (s) writeBack(f, *s, args, argc, b.byRefMask);
+    // Most functions take nothing by reference and are called where no mask is wanted.
+    if (s && (b.byRefMask || s->maskSlot >= 0)) writeBack(f, *s, args, argc, b.byRefMask);
     for (int i = 0; i < argc; ++i) destroy(args + i);
     g.release();
     setRaw(args, std::move(r));
@@ -1014,18 +1112,36 @@ void EngineCore::callValue(Frame& f, Variant* target, int argc, CallKind kind) {
 
 // ---- The loop ---------------------------------------------------------------------------
 
-void EngineCore::execute(Frame& f) {
-    const Proto& p = *f.proto;
-    const uint32_t* code = p.code.data();
-    Variant* const base = f.base;
-    Variant** const refs = f.refs;
-    Variant* const bottom = base + p.nslots;
+void EngineCore::execute(Frame& entry) {
+    // Every way into the loop (a method, Eval, a host's call) takes the program's own stack;
+    // calls between procedures in the loop do not.
+    if (reinterpret_cast<const char*>(__builtin_frame_address(0)) < cStackLimit_)
+        fail(serr::OutOfStackSpace);
+    // The frame running now: the entry frame, or a procedure it called, which runs in this
+    // same loop (see enterCall).
+    Frame* fr = &entry;
+    const Proto* p = fr->proto;
+    const uint32_t* code = p->code.data();
+    Variant* base = fr->base;
+    Variant** refs = fr->refs;
+    Variant* bottom = base + p->nslots;
+    // Frames this loop pushed are above this mark of calls_.
+    const size_t callMark = calls_.size();
+#define ENTER_FRAME(frame)         \
+    do {                           \
+        fr = (frame);              \
+        p = fr->proto;             \
+        code = p->code.data();     \
+        base = fr->base;           \
+        refs = fr->refs;           \
+        bottom = base + p->nslots; \
+    } while (false)
     Variant* sp = bottom;
     // The next instruction word; kept as a pointer so that the loop needs no base register.
     const uint32_t* ip = code;
     // A comparison followed by a conditional jump (every If and loop condition) takes the
     // jump itself, without a Boolean on the stack in between. True when it did.
-    auto branchOn = [this, code](bool r, const uint32_t*& ip) {
+    auto branchOn = [this](bool r, const uint32_t*& ip, const uint32_t* code) {
         uint32_t next = *ip;  // a comparison is never the last word: Ret is
         Op op = opOf(next);
         if (op != Op::JmpFalse && op != Op::JmpTrue) return false;
@@ -1037,52 +1153,100 @@ void EngineCore::execute(Frame& f) {
         }
         return true;
     };
+    // Every handler is a case of the switch, which gives it its scope, and a label that the
+    // handlers jump to directly: each ends in its own jump to the next (NEXT), which the
+    // processor predicts far better than the one shared jump of a switch.
+    static const void* const kHandlers[] = {
+        &&op_Nop,         &&op_PushK,       &&op_PushI,        &&op_PushEmpty,   &&op_PushNull,
+        &&op_PushNothing, &&op_PushTrue,    &&op_PushFalse,    &&op_PushMissing, &&op_Pop,
+        &&op_GetL,        &&op_SetL,        &&op_SetLRaw,      &&op_IncL,        &&op_AddSetL,
+        &&op_GetR,        &&op_SetR,        &&op_GetF,         &&op_SetF,        &&op_GetG,
+        &&op_SetG,        &&op_Load,        &&op_Store,        &&op_Index,       &&op_IndexL,
+        &&op_IndexLK,     &&op_StoreIndex,  &&op_StoreIndexWB, &&op_StoreIndexL, &&op_StorePath,
+        &&op_CallName,    &&op_CallMember,  &&op_CallMe,       &&op_CallValue,   &&op_SetMember,
+        &&op_SetMemberWB, &&op_SetValue,    &&op_New,          &&op_Me,          &&op_Neg,
+        &&op_Not,         &&op_Add,         &&op_Sub,          &&op_Mul,         &&op_Div,
+        &&op_IntDiv,      &&op_Mod,         &&op_Pow,          &&op_Concat,      &&op_Eq,
+        &&op_Ne,          &&op_Lt,          &&op_Le,           &&op_Gt,          &&op_Ge,
+        &&op_Is,          &&op_And,         &&op_Or,           &&op_Xor,         &&op_Eqv,
+        &&op_Imp,         &&op_AddI,        &&op_SubI,         &&op_ModI,        &&op_EqI,
+        &&op_NeI,         &&op_LtI,         &&op_LeI,          &&op_GtI,         &&op_GeI,
+        &&op_Jmp,         &&op_JmpFalse,    &&op_JmpTrue,      &&op_JmpNoBit,    &&op_ForPrep,
+        &&op_ForNext,     &&op_ForEachPrep, &&op_ForEachNext,  &&op_OnError,     &&op_DimArray,
+        &&op_ReDim,       &&op_Erase,       &&op_Append,       &&op_Clear,       &&op_Raise,
+        &&op_Ret,
+    };
+    static_assert(std::size(kHandlers) == size_t(Op::Ret) + 1);
+    uint32_t w = 0, a = 0;
+// A computed goto runs no destructors: a handler that still has a local owning something
+// (a Variant, a guard, a shared pointer) where it ends ends in break, not NEXT.
+#define NEXT                                            \
+    do {                                                \
+        w = *ip++;                                      \
+        a = argOf(w);                                   \
+        goto* kHandlers[static_cast<uint8_t>(opOf(w))]; \
+    } while (false)
     for (;;) {
         try {
             for (;;) {
-                uint32_t w = *ip++;
-                uint32_t a = argOf(w);
+                w = *ip++;
+                a = argOf(w);
+                goto* kHandlers[static_cast<uint8_t>(opOf(w))];
                 switch (opOf(w)) {
                     case Op::Nop:
-                        break;
+                    op_Nop:
+                        NEXT;
                     case Op::PushK:
-                        construct(sp++, p.constants[a]);
-                        break;
+                    op_PushK:
+                        construct(sp++, p->constants[a]);
+                        NEXT;
                     case Op::PushI:
+                    op_PushI:
                         new (sp++) Variant(static_cast<int16_t>(static_cast<uint16_t>(a)));
-                        break;
+                        NEXT;
                     case Op::PushEmpty:
+                    op_PushEmpty:
                         new (sp++) Variant();
-                        break;
+                        NEXT;
                     case Op::PushNull:
+                    op_PushNull:
                         construct(sp++, kNull);
-                        break;
+                        NEXT;
                     case Op::PushNothing:
+                    op_PushNothing:
                         construct(sp++, kNothing);
-                        break;
+                        NEXT;
                     case Op::PushTrue:
+                    op_PushTrue:
                         new (sp++) Variant(true);
-                        break;
+                        NEXT;
                     case Op::PushFalse:
+                    op_PushFalse:
                         new (sp++) Variant(false);
-                        break;
+                        NEXT;
                     case Op::PushMissing:
+                    op_PushMissing:
                         construct(sp++, kMissing);
-                        break;
+                        NEXT;
                     case Op::Pop:
+                    op_Pop:
                         destroy(--sp);
-                        break;
+                        NEXT;
                     case Op::GetL:
+                    op_GetL:
                         construct(sp++, base[a]);
-                        break;
+                        NEXT;
                     case Op::SetL:
+                    op_SetL:
                         if (sp[-1].isObject()) letValue(sp[-1]);
                         assignRelocate(base[a], --sp);
-                        break;
+                        NEXT;
                     case Op::SetLRaw:
+                    op_SetLRaw:
                         assignRelocate(base[a], --sp);
-                        break;
-                    case Op::IncL: {
+                        NEXT;
+                    case Op::IncL:
+                    op_IncL : {
                         uint32_t extra = *ip++;
                         int32_t k = static_cast<int16_t>(static_cast<uint16_t>(extra));
                         bool sub = (extra >> 16) != 0;
@@ -1107,96 +1271,108 @@ void EngineCore::execute(Frame& f) {
                                 assignRelocate(base[a], --sp);
                             }
                         }
-                        break;
+                        NEXT;
                     }
                     case Op::AddSetL:
+                    op_AddSetL:
                         if (!fastAdd(sp - 2, sp - 1)) slowBinary(Op::Add, sp - 2, sp - 1);
                         --sp;
                         if (sp[-1].isObject()) letValue(sp[-1]);
                         assignRelocate(base[a], --sp);
-                        break;
+                        NEXT;
                     case Op::GetR:
+                    op_GetR:
                         construct(sp++, *refs[a]);
-                        break;
+                        NEXT;
                     case Op::SetR:
+                    op_SetR:
                         if (sp[-1].isObject()) letValue(sp[-1]);
                         assignRelocate(*refs[a], --sp);
-                        break;
+                        NEXT;
                     case Op::GetF:
-                        construct(sp++, f.me->fields[a]);
-                        break;
+                    op_GetF:
+                        construct(sp++, fr->me->fields[a]);
+                        NEXT;
                     case Op::SetF:
+                    op_SetF:
                         if (sp[-1].isObject()) letValue(sp[-1]);
-                        assignRelocate(f.me->fields[a], --sp);
-                        break;
-                    case Op::GetG: {
-                        GlobalCell& c = *p.cells[a];
+                        assignRelocate(fr->me->fields[a], --sp);
+                        NEXT;
+                    case Op::GetG:
+                    op_GetG : {
+                        GlobalCell& c = *p->cells[a];
                         if (c.kind == CellKind::Variable || c.kind == CellKind::Constant) {
                             construct(sp++, c.value);
                         } else {
-                            loadGlobal(f, c, -1, sp);
+                            loadGlobal(*fr, c, -1, sp);
                             ++sp;
                         }
-                        break;
+                        NEXT;
                     }
-                    case Op::SetG: {
-                        GlobalCell& c = *p.cells[a];
+                    case Op::SetG:
+                    op_SetG : {
+                        GlobalCell& c = *p->cells[a];
                         if (c.kind == CellKind::Variable) {
                             if (sp[-1].isObject()) letValue(sp[-1]);
                             assignRelocate(c.value, --sp);
                         } else {
                             if (sp[-1].isObject()) letValue(sp[-1]);
                             Variant v = take(--sp);
-                            storeGlobal(f, c, -1, std::move(v), StoreMode::Let, sp);
+                            storeGlobal(*fr, c, -1, std::move(v), StoreMode::Let, sp);
                         }
-                        break;
+                        NEXT;
                     }
                     case Op::Load:
-                        loadVar(f, *ip++, sp);
+                    op_Load:
+                        loadVar(*fr, *ip++, sp);
                         ++sp;
-                        break;
+                        NEXT;
                     case Op::Store:
-                        storeVar(f, *ip++, --sp, StoreMode(a));
-                        break;
-                    case Op::Index: {
+                    op_Store:
+                        storeVar(*fr, *ip++, --sp, StoreMode(a));
+                        NEXT;
+                    case Op::Index:
+                    op_Index : {
                         VarRef r = *ip++;
                         Variant* args = sp - a;
-                        Variant* target =
-                            varKind(r) == VarKind::Local ? &base[varIndex(r)] : varPtr(f, r, false);
+                        Variant* target = varKind(r) == VarKind::Local ? &base[varIndex(r)]
+                                                                       : varPtr(*fr, r, false);
                         if (a == 1 && target && target->isArray() && isIntLike(args[0].type())) {
                             // a(i): the element is copied straight onto the index, which holds
                             // no resource; anything else takes the general path below.
                             if (const Variant* e = elementOf(*target, args[0])) {
                                 construct(args, *e);
-                                break;
+                                NEXT;
                             }
                         }
                         sp = args;
-                        indexVar(f, r, args, int(a));
+                        indexVar(*fr, r, args, int(a));
                         sp = args + 1;
-                        break;
+                        NEXT;
                     }
-                    case Op::IndexL: {
+                    case Op::IndexL:
+                    op_IndexL : {
                         VarRef r = *ip++;
                         const Variant& index = base[a];
                         if (isIntLike(index.type())) {
                             const Variant* target = varKind(r) == VarKind::Local
                                                         ? &base[varIndex(r)]
-                                                        : varPtr(f, r, false);
+                                                        : varPtr(*fr, r, false);
                             if (target && target->isArray()) {
                                 if (const Variant* e = elementOf(*target, index)) {
                                     construct(sp++, *e);
-                                    break;
+                                    NEXT;
                                 }
                             }
                         }
                         Variant* args = sp;
                         construct(args, index);
-                        indexVar(f, r, args, 1);
+                        indexVar(*fr, r, args, 1);
                         sp = args + 1;
-                        break;
+                        NEXT;
                     }
-                    case Op::IndexLK: {
+                    case Op::IndexLK:
+                    op_IndexLK : {
                         VarRef r = ip[0];
                         uint32_t extra = ip[1];
                         ip += 2;
@@ -1207,12 +1383,12 @@ void EngineCore::execute(Frame& f) {
                             int64_t i = int64_t(intOf(index)) + (sub ? -k : k);
                             const Variant* target = varKind(r) == VarKind::Local
                                                         ? &base[varIndex(r)]
-                                                        : varPtr(f, r, false);
+                                                        : varPtr(*fr, r, false);
                             if (i >= INT32_MIN && i <= INT32_MAX && target && target->isArray()) {
                                 const SafeArray* arr = target->arrayValue().get();
                                 if (const Variant* e = arr ? arr->element(int32_t(i)) : nullptr) {
                                     construct(sp++, *e);
-                                    break;
+                                    NEXT;
                                 }
                             }
                         }
@@ -1223,12 +1399,14 @@ void EngineCore::execute(Frame& f) {
                         if (sub ? !fastSub(args, &imm) : !fastAdd(args, &imm))
                             slowBinary(sub ? Op::Sub : Op::Add, args, &imm);
                         sp = args;
-                        indexVar(f, r, args, 1);
+                        indexVar(*fr, r, args, 1);
                         sp = args + 1;
                         break;
                     }
                     case Op::StoreIndex:
-                    case Op::StoreIndexWB: {
+                    op_StoreIndex:
+                    case Op::StoreIndexWB:
+                    op_StoreIndexWB : {
                         VarRef r = *ip++;
                         int argc = int(a & 0xFFFF);
                         Variant* args = sp - argc - 1;
@@ -1236,30 +1414,65 @@ void EngineCore::execute(Frame& f) {
                             StoreMode(a >> 16) != StoreMode::Set && !args[1].isObject() &&
                             isIntLike(args[0].type())) {
                             // a(i) = v with a value that needs no conversion: stored in place
-                            // (after the array is made this variable's own).
+                            // when the variable holds the array alone; a shared array is made
+                            // its own by the general path.
                             Variant* target = varKind(r) == VarKind::Local ? &base[varIndex(r)]
-                                                                           : varPtr(f, r, false);
-                            if (target && target->isArray() && elementOf(*target, args[0])) {
-                                int32_t i = intOf(args[0]);
-                                assignRelocate(*target->mutableArray().element(i), args + 1);
-                                sp = args;
-                                break;
+                                                                           : varPtr(*fr, r, false);
+                            if (target && target->isArray()) {
+                                const automation::ArrayRef& arr = target->arrayValue();
+                                Variant* e = arr && arr.use_count() == 1
+                                                 ? arr->element(intOf(args[0]))
+                                                 : nullptr;
+                                if (e) {
+                                    assignRelocate(*e, args + 1);
+                                    sp = args;
+                                    NEXT;
+                                }
                             }
                         }
                         sp = args;
                         if (opOf(w) == Op::StoreIndexWB) {
-                            Variant* target = varPtr(f, r, false);
+                            Variant* target = varPtr(*fr, r, false);
                             if (!target || !target->isArray()) {
                                 RangeGuard g{args, argc + 1};
                                 break;
                             }
-                            storeIndexed(&f, *target, args, argc, StoreMode::Raw);
-                            break;
+                            storeIndexed(fr, *target, args, argc, StoreMode::Raw);
+                            NEXT;
                         }
-                        storeIndexVar(f, r, args, argc, StoreMode(a >> 16));
-                        break;
+                        storeIndexVar(*fr, r, args, argc, StoreMode(a >> 16));
+                        NEXT;
                     }
-                    case Op::StorePath: {
+                    case Op::StoreIndexL:
+                    op_StoreIndexL : {
+                        VarRef r = *ip++;
+                        const Variant& index = base[a & 0xFFFFF];
+                        Variant* value = sp - 1;
+                        if (!value->isObject() && isIntLike(index.type())) {
+                            // As StoreIndex's own direct path.
+                            Variant* target = varKind(r) == VarKind::Local ? &base[varIndex(r)]
+                                                                           : varPtr(*fr, r, false);
+                            if (target && target->isArray()) {
+                                const automation::ArrayRef& arr = target->arrayValue();
+                                Variant* e = arr && arr.use_count() == 1
+                                                 ? arr->element(intOf(index))
+                                                 : nullptr;
+                                if (e) {
+                                    assignRelocate(*e, value);
+                                    sp = value;
+                                    NEXT;
+                                }
+                            }
+                        }
+                        // As StoreIndex would, with the subscript below the value.
+                        relocate(sp, value);
+                        construct(value, index);
+                        sp = value;
+                        storeIndexVar(*fr, r, value, 1, StoreMode(a >> 20));
+                        NEXT;
+                    }
+                    case Op::StorePath:
+                    op_StorePath : {
                         VarRef r = ip[0];
                         int levels = int(a & 0xFFFF);
                         const uint32_t* counts = ip + 1;
@@ -1268,77 +1481,105 @@ void EngineCore::execute(Frame& f) {
                         for (int i = 0; i < levels; ++i) total += int(counts[i]);
                         Variant* args = sp - total - 1;
                         sp = args;
-                        storeElementPath(f, r, args, counts, levels, StoreMode(a >> 16));
-                        break;
+                        storeElementPath(*fr, r, args, counts, levels, StoreMode(a >> 16));
+                        NEXT;
                     }
-                    case Op::CallName: {
-                        const CallSite& s = p.sites[a];
+                    case Op::CallName:
+                    op_CallName : {
+                        const CallSite& s = p->sites[a];
                         Variant* args = sp - s.argc;
                         sp = args;
-                        callName(f, s, args);
+                        if (GlobalCell& c = *p->cells[s.target]; c.kind == CellKind::Procedure) {
+                            // A procedure replaced while it runs stays alive among the retired
+                            // ones, as for callName.
+                            if (Frame* callee = enterCall(*fr, s, *c.proc, args, ip)) {
+                                ENTER_FRAME(callee);
+                                sp = bottom;
+                                ip = code;
+                                NEXT;
+                            }
+                        }
+                        callName(*fr, s, args);
                         sp = args + 1;
-                        break;
+                        NEXT;
                     }
-                    case Op::CallMember: {
-                        const CallSite& s = p.sites[a];
+                    case Op::CallMember:
+                    op_CallMember : {
+                        const CallSite& s = p->sites[a];
                         Variant* obj = sp - s.argc - 1;
                         sp = obj;
-                        callMember(f, s, obj);
+                        // A method of a script object that this site called before runs in
+                        // this loop; the first call finds the member (callMember).
+                        if (Frame* callee = enterMethod(*fr, s, obj, ip)) {
+                            ENTER_FRAME(callee);
+                            sp = bottom;
+                            ip = code;
+                            NEXT;
+                        }
+                        callMember(*fr, s, obj);
                         sp = obj + 1;
-                        break;
+                        NEXT;
                     }
-                    case Op::CallMe: {
-                        const CallSite& s = p.sites[a];
+                    case Op::CallMe:
+                    op_CallMe : {
+                        const CallSite& s = p->sites[a];
                         Variant* args = sp - s.argc;
                         sp = args;
-                        invokeScript(&f, *f.me, int(s.target), s.kind, &s, args, s.argc);
+                        invokeScript(fr, *fr->me, int(s.target), s.kind, &s, args, s.argc);
                         sp = args + 1;
-                        break;
+                        NEXT;
                     }
-                    case Op::CallValue: {
+                    case Op::CallValue:
+                    op_CallValue : {
                         int argc = int(a & 0xFFFF);
                         Variant* target = sp - argc - 1;
                         sp = target;
-                        callValue(f, target, argc, CallKind(a >> 16));
+                        callValue(*fr, target, argc, CallKind(a >> 16));
                         sp = target + 1;
-                        break;
+                        NEXT;
                     }
                     case Op::SetMember:
-                    case Op::SetMemberWB: {
-                        const CallSite& s = p.sites[a];
+                    op_SetMember:
+                    case Op::SetMemberWB:
+                    op_SetMemberWB : {
+                        const CallSite& s = p->sites[a];
                         Variant* obj = sp - s.argc - 2;
                         sp = obj;
-                        setMember(f, s, obj, opOf(w) == Op::SetMemberWB);
-                        break;
+                        setMember(*fr, s, obj, opOf(w) == Op::SetMemberWB);
+                        NEXT;
                     }
-                    case Op::SetValue: {
+                    case Op::SetValue:
+                    op_SetValue : {
                         int argc = int(a & 0xFFFF);
                         Variant* target = sp - argc - 2;
                         sp = target;
                         Variant t = take(target);
                         relocate(target, target + 1);  // keep the slots contiguous
                         for (int i = 1; i <= argc; ++i) relocate(target + i, target + i + 1);
-                        storeIndexed(&f, t, target, argc, StoreMode(a >> 16));
+                        storeIndexed(fr, t, target, argc, StoreMode(a >> 16));
                         break;
                     }
-                    case Op::New: {
-                        GlobalCell& c = *p.cells[a];
+                    case Op::New:
+                    op_New : {
+                        GlobalCell& c = *p->cells[a];
                         // The language's own classes come before a script class of that name.
                         if (c.kind == CellKind::Class && !runtime_.hasClass(c.name)) {
                             std::shared_ptr<ScriptClass> cls = c.cls;
-                            Variant v = newInstance(f, cls);
+                            Variant v = newInstance(*fr, cls);
                             setRaw(sp++, std::move(v));
                         } else if (ObjectRef o = runtime_.instantiate(c.name)) {
                             new (sp++) Variant(std::move(o));
                         } else {
                             fail(506, c.name);  // class not defined
                         }
-                        break;
+                        NEXT;
                     }
                     case Op::Me:
-                        new (sp++) Variant(ObjectRef(f.me->shared_from_this()));
-                        break;
-                    case Op::Neg: {
+                    op_Me:
+                        new (sp++) Variant(ObjectRef(fr->me->shared_from_this()));
+                        NEXT;
+                    case Op::Neg:
+                    op_Neg : {
                         Variant* x = sp - 1;
                         switch (x->type()) {
                             case VarType::Integer:
@@ -1359,9 +1600,10 @@ void EngineCore::execute(Frame& f) {
                             default:
                                 slowUnary(Op::Neg, x);
                         }
-                        break;
+                        NEXT;
                     }
-                    case Op::Not: {
+                    case Op::Not:
+                    op_Not : {
                         Variant* x = sp - 1;
                         switch (x->type()) {
                             case VarType::Boolean:
@@ -1376,40 +1618,51 @@ void EngineCore::execute(Frame& f) {
                             default:
                                 slowUnary(Op::Not, x);
                         }
-                        break;
+                        NEXT;
                     }
                     case Op::Add:
+                    op_Add:
                         if (!fastAdd(sp - 2, sp - 1)) slowBinary(Op::Add, sp - 2, sp - 1);
                         --sp;
-                        break;
+                        NEXT;
                     case Op::Sub:
+                    op_Sub:
                         if (!fastSub(sp - 2, sp - 1)) slowBinary(Op::Sub, sp - 2, sp - 1);
                         --sp;
-                        break;
+                        NEXT;
                     case Op::Mul:
+                    op_Mul:
                         if (!fastMul(sp - 2, sp - 1)) slowBinary(Op::Mul, sp - 2, sp - 1);
                         --sp;
-                        break;
+                        NEXT;
                     case Op::Div:
+                    op_Div:
                         if (!fastDiv(sp - 2, sp - 1)) slowBinary(Op::Div, sp - 2, sp - 1);
                         --sp;
-                        break;
+                        NEXT;
                     case Op::IntDiv:
+                    op_IntDiv:
                         if (!fastIntDiv(sp - 2, sp - 1)) slowBinary(Op::IntDiv, sp - 2, sp - 1);
                         --sp;
-                        break;
+                        NEXT;
                     case Op::Mod:
+                    op_Mod:
                         if (!fastMod(sp - 2, sp - 1)) slowBinary(Op::Mod, sp - 2, sp - 1);
                         --sp;
-                        break;
+                        NEXT;
                     case Op::Pow:
+                    op_Pow:
                     case Op::Eqv:
+                    op_Eqv:
                     case Op::Imp:
+                    op_Imp:
                     case Op::Is:
+                    op_Is:
                         slowBinary(opOf(w), sp - 2, sp - 1);
                         --sp;
-                        break;
-                    case Op::Concat: {
+                        NEXT;
+                    case Op::Concat:
+                    op_Concat : {
                         Variant* x = sp - 2;
                         Variant* y = sp - 1;
                         if (x->isString() && y->isString()) {
@@ -1440,11 +1693,14 @@ void EngineCore::execute(Frame& f) {
                             slowBinary(Op::Concat, x, y);
                         }
                         --sp;
-                        break;
+                        NEXT;
                     }
                     case Op::And:
+                    op_And:
                     case Op::Or:
-                    case Op::Xor: {
+                    op_Or:
+                    case Op::Xor:
+                    op_Xor : {
                         Variant* x = sp - 2;
                         Variant* y = sp - 1;
                         Op op = opOf(w);
@@ -1464,14 +1720,20 @@ void EngineCore::execute(Frame& f) {
                             slowBinary(op, x, y);
                         }
                         --sp;
-                        break;
+                        NEXT;
                     }
                     case Op::Eq:
+                    op_Eq:
                     case Op::Ne:
+                    op_Ne:
                     case Op::Lt:
+                    op_Lt:
                     case Op::Le:
+                    op_Le:
                     case Op::Gt:
-                    case Op::Ge: {
+                    op_Gt:
+                    case Op::Ge:
+                    op_Ge : {
                         Variant* x = sp - 2;
                         Variant* y = sp - 1;
                         int c = fastCompare(x, y);
@@ -1500,18 +1762,20 @@ void EngineCore::execute(Frame& f) {
                             destroy(y);
                             destroy(x);
                             sp = x;
-                            if (!branchOn(r, ip)) new (sp++) Variant(r);
-                            break;
+                            if (!branchOn(r, ip, code)) new (sp++) Variant(r);
+                            NEXT;
                         } else if (a != 0) {
                             slowCompare(opOf(w), x, y, a);
                         } else {
                             slowBinary(opOf(w), x, y);
                         }
                         --sp;
-                        break;
+                        NEXT;
                     }
                     case Op::AddI:
-                    case Op::SubI: {
+                    op_AddI:
+                    case Op::SubI:
+                    op_SubI : {
                         Variant* x = sp - 1;
                         int32_t k = static_cast<int16_t>(static_cast<uint16_t>(a));
                         if (opOf(w) == Op::SubI) k = -k;
@@ -1530,20 +1794,27 @@ void EngineCore::execute(Frame& f) {
                                 slowBinary(opOf(w) == Op::AddI ? Op::Add : Op::Sub, x, &imm);
                             }
                         }
-                        break;
+                        NEXT;
                     }
-                    case Op::ModI: {
+                    case Op::ModI:
+                    op_ModI : {
                         Variant* x = sp - 1;
                         Variant imm(static_cast<int16_t>(static_cast<uint16_t>(a)));
                         if (!fastMod(x, &imm)) slowBinary(Op::Mod, x, &imm);
                         break;
                     }
                     case Op::EqI:
+                    op_EqI:
                     case Op::NeI:
+                    op_NeI:
                     case Op::LtI:
+                    op_LtI:
                     case Op::LeI:
+                    op_LeI:
                     case Op::GtI:
-                    case Op::GeI: {
+                    op_GtI:
+                    case Op::GeI:
+                    op_GeI : {
                         Variant* x = sp - 1;
                         int32_t k = static_cast<int16_t>(static_cast<uint16_t>(a));
                         int c;
@@ -1584,15 +1855,18 @@ void EngineCore::execute(Frame& f) {
                                 break;
                         }
                         sp = x;  // x held a plain number
-                        if (!branchOn(r, ip)) new (sp++) Variant(r);
-                        break;
+                        if (!branchOn(r, ip, code)) new (sp++) Variant(r);
+                        NEXT;
                     }
                     case Op::Jmp:
+                    op_Jmp:
                         if (code + a < ip) tick();
                         ip = code + a;
-                        break;
+                        NEXT;
                     case Op::JmpFalse:
-                    case Op::JmpTrue: {
+                    op_JmpFalse:
+                    case Op::JmpTrue:
+                    op_JmpTrue : {
                         Variant* x = sp - 1;
                         bool t = x->type() == VarType::Boolean ? x->boolValue() : truth(*x);
                         destroy(--sp);
@@ -1600,18 +1874,20 @@ void EngineCore::execute(Frame& f) {
                             if (code + a < ip) tick();
                             ip = code + a;
                         }
-                        break;
+                        NEXT;
                     }
-                    case Op::JmpNoBit: {
+                    case Op::JmpNoBit:
+                    op_JmpNoBit : {
                         uint32_t extra = *ip++;
                         const Variant& m = base[a];
                         uint32_t bit = extra & 0xFF;
                         bool set = m.type() == VarType::Long && bit < 32 &&
                                    ((static_cast<uint32_t>(m.longValue()) >> bit) & 1);
                         if (!set) ip = code + (extra >> 8);
-                        break;
+                        NEXT;
                     }
-                    case Op::ForPrep: {
+                    case Op::ForPrep:
+                    op_ForPrep : {
                         VarRef r = ip[0];
                         uint32_t exit = ip[1];
                         ip += 2;
@@ -1624,52 +1900,56 @@ void EngineCore::execute(Frame& f) {
                         }
                         assignRelocate(base[a + 1], --sp);
                         assignRelocate(base[a], --sp);
-                        storeVar(f, r, --sp, StoreMode::Raw);
-                        Variant* var = varPtr(f, r, false);
+                        storeVar(*fr, r, --sp, StoreMode::Raw);
+                        Variant* var = varPtr(*fr, r, false);
                         Variant counter;
                         if (var)
                             counter = *var;
                         else {
-                            loadVar(f, r, sp);
+                            loadVar(*fr, r, sp);
                             counter = take(sp);
                         }
                         if (!forContinues(counter, base[a], base[a + 1])) ip = code + exit;
                         break;
                     }
-                    case Op::ForNext: {
+                    case Op::ForNext:
+                    op_ForNext : {
                         VarRef r = ip[0];
                         uint32_t loop = ip[1];
                         ip += 2;
                         tick();
                         const Variant& end = base[a];
                         const Variant& step = base[a + 1];
-                        Variant* var =
-                            varKind(r) == VarKind::Local ? &base[varIndex(r)] : varPtr(f, r, false);
+                        Variant* var = varKind(r) == VarKind::Local ? &base[varIndex(r)]
+                                                                    : varPtr(*fr, r, false);
                         if (var && isIntLike(var->type()) && isIntLike(step.type()) &&
                             isIntLike(end.type())) {
-                            int64_t n = int64_t(intOf(*var)) + intOf(step);
-                            putInteger(
-                                var, n,
-                                var->type() == VarType::Integer && step.type() == VarType::Integer);
-                            if (var->type() == VarType::Double) {
+                            const int32_t by = intOf(step);
+                            const int64_t n = int64_t(intOf(*var)) + by;
+                            const bool integer =
+                                var->type() == VarType::Integer && step.type() == VarType::Integer;
+                            putInteger(var, n, integer);
+                            if (n < INT32_MIN || n > INT32_MAX) {
+                                // Past a Long: the counter went over to Double.
                                 if (forContinues(*var, end, step)) ip = code + loop;
-                                break;
+                                NEXT;
                             }
-                            int32_t c = intOf(*var), e = intOf(end);
-                            if (intOf(step) >= 0 ? c <= e : c >= e) ip = code + loop;
-                            break;
+                            const int32_t c = int32_t(n), e = intOf(end);
+                            if (by >= 0 ? c <= e : c >= e) ip = code + loop;
+                            NEXT;
                         }
-                        loadVar(f, r, sp);
+                        loadVar(*fr, r, sp);
                         ++sp;
                         construct(sp++, step);
                         if (!fastAdd(sp - 2, sp - 1)) slowBinary(Op::Add, sp - 2, sp - 1);
                         --sp;
                         Variant counter = sp[-1];
-                        storeVar(f, r, --sp, StoreMode::Raw);
+                        storeVar(*fr, r, --sp, StoreMode::Raw);
                         if (forContinues(counter, base[a], base[a + 1])) ip = code + loop;
                         break;
                     }
-                    case Op::ForEachPrep: {
+                    case Op::ForEachPrep:
+                    op_ForEachPrep : {
                         VarRef r = ip[0];
                         uint32_t exit = ip[1];
                         ip += 2;
@@ -1691,52 +1971,56 @@ void EngineCore::execute(Frame& f) {
                             break;
                         }
                         setRaw(sp, std::move(item));
-                        storeVar(f, r, sp, StoreMode::Raw);
+                        storeVar(*fr, r, sp, StoreMode::Raw);
                         break;
                     }
-                    case Op::ForEachNext: {
+                    case Op::ForEachNext:
+                    op_ForEachNext : {
                         VarRef r = ip[0];
                         uint32_t loop = ip[1];
                         ip += 2;
                         tick();
-                        if (!base[a].isObject() || !base[a].objectValue()) break;
+                        if (!base[a].isObject() || !base[a].objectValue()) NEXT;
                         auto* it = static_cast<Iteration*>(base[a].objectValue().get());
                         Variant item;
                         if (it->next(item)) {
                             setRaw(sp, std::move(item));
-                            storeVar(f, r, sp, StoreMode::Raw);
+                            storeVar(*fr, r, sp, StoreMode::Raw);
                             ip = code + loop;
                         } else if (it->overCollection()) {
                             // A collection's enumerator leaves the variable Empty at the end.
                             new (sp) Variant();
-                            storeVar(f, r, sp, StoreMode::Raw);
+                            storeVar(*fr, r, sp, StoreMode::Raw);
                         }
                         break;
                     }
                     case Op::OnError:
-                        f.resumeNext = a != 0;
+                    op_OnError:
+                        fr->resumeNext = a != 0;
                         err_->clear();
-                        break;
-                    case Op::DimArray: {
+                        NEXT;
+                    case Op::DimArray:
+                    op_DimArray : {
                         VarRef r = *ip++;
                         int n = int(a);
                         Variant* bounds = sp - n;
                         // A Dim run again (in a loop) keeps the array it made.
-                        Variant* existing = varPtr(f, r, false);
+                        Variant* existing = varPtr(*fr, r, false);
                         if (existing && existing->isArray()) {
                             for (int i = 0; i < n; ++i) destroy(bounds + i);
                             sp = bounds;
-                            break;
+                            NEXT;
                         }
                         auto arr = std::make_shared<SafeArray>(boundsOf(bounds, n));
                         arr->setFixed(n > 0);
                         for (int i = 0; i < n; ++i) destroy(bounds + i);
                         sp = bounds;
                         new (sp) Variant(automation::ArrayRef(arr));
-                        storeVar(f, r, sp, StoreMode::Raw);
+                        storeVar(*fr, r, sp, StoreMode::Raw);
                         break;
                     }
-                    case Op::ReDim: {
+                    case Op::ReDim:
+                    op_ReDim : {
                         VarRef r = *ip++;
                         int n = int(a & 0xFFFF);
                         bool preserve = ((a >> 16) & 1) != 0;
@@ -1745,13 +2029,13 @@ void EngineCore::execute(Frame& f) {
                         // A fixed array refuses before its new bounds are read: ReDim of one
                         // is error 10 whatever the bounds say. Looked up again below, since
                         // reading the bounds may run script code.
-                        if (const Variant* current = varPtr(f, r, false);
+                        if (const Variant* current = varPtr(*fr, r, false);
                             current && current->isArray() && current->arrayValue()->fixed())
                             fail(errc::ArrayFixedOrLocked);
                         auto b = boundsOf(bounds, n);
                         for (int i = 0; i < n; ++i) destroy(bounds + i);
                         sp = bounds;
-                        Variant* var = varPtr(f, r, !declares);
+                        Variant* var = varPtr(*fr, r, !declares);
                         if (!var) fail(errc::IllegalAssignment);
                         if (var->isArray()) {
                             SafeArray& arr = var->mutableArray();
@@ -1762,9 +2046,10 @@ void EngineCore::execute(Frame& f) {
                         }
                         break;
                     }
-                    case Op::Erase: {
+                    case Op::Erase:
+                    op_Erase : {
                         VarRef r = *ip++;
-                        Variant* var = varPtr(f, r, false);
+                        Variant* var = varPtr(*fr, r, false);
                         if (!var || !var->isArray()) fail(errc::TypeMismatch);
                         if (var->arrayValue()->locks() > 0) fail(errc::ArrayFixedOrLocked);
                         if (var->arrayValue()->fixed()) {
@@ -1772,46 +2057,69 @@ void EngineCore::execute(Frame& f) {
                         } else {
                             *var = Variant(std::make_shared<SafeArray>());
                         }
-                        break;
+                        NEXT;
                     }
-                    case Op::Append: {
+                    case Op::Append:
+                    op_Append : {
                         VarRef r = *ip++;
                         Variant* x = sp - 1;
-                        Variant* var = varPtr(f, r, false);
+                        Variant* var = varPtr(*fr, r, false);
                         if (var && var->isString() && x->isString()) {
                             checkTextLength(var->stringValue().size() + x->stringValue().size());
                             const_cast<QString&>(var->stringValue()).append(x->stringValue());
                             destroy(--sp);
-                            break;
+                            NEXT;
                         }
-                        loadVar(f, r, sp);  // [x, v]
+                        loadVar(*fr, r, sp);  // [x, v]
                         ++sp;
                         Variant joined = binaryGeneral(Op::Concat, sp[-1], sp[-2]);
                         destroy(--sp);
                         destroy(--sp);
                         setRaw(sp, std::move(joined));
-                        storeVar(f, r, sp, StoreMode::Let);
+                        storeVar(*fr, r, sp, StoreMode::Let);
                         break;
                     }
                     case Op::Clear:
+                    op_Clear:
                         base[a].clear();
-                        break;
-                    case Op::Raise: {
+                        NEXT;
+                    case Op::Raise:
+                    op_Raise : {
                         uint32_t k = *ip++;
-                        fail(int(a), automation::toText(p.constants[k]));
+                        fail(int(a), automation::toText(p->constants[k]));
                     }
                     case Op::Ret:
+                    op_Ret : {
                         while (sp > bottom) destroy(--sp);
-                        return;
+                        if (calls_.size() == callMark) return;
+                        const uint32_t* back = calls_.back().returnIp;
+                        Variant* self = calls_.back().self;
+                        Variant* args = fr->base;
+                        ENTER_FRAME(leaveCall(true));
+                        ip = back;
+                        if (!self) {
+                            sp = args + 1;
+                            NEXT;
+                        }
+                        {
+                            // The object goes after its result is in its place, as in
+                            // callMember.
+                            Variant held = take(self);
+                            relocate(self, args);
+                        }
+                        sp = self + 1;
+                        NEXT;
+                    }
                 }
             }
         } catch (...) {
             while (sp > bottom) destroy(--sp);
             uint32_t pc = uint32_t(ip - code);
-            const StmtInfo* st = p.statementAt(pc > 0 ? pc - 1 : 0);
-            int line = st ? st->line : p.line;
-            int column = st ? st->column : p.column;
+            const StmtInfo* st = p->statementAt(pc > 0 ? pc - 1 : 0);
+            int line = st ? st->line : p->line;
+            int column = st ? st->column : p->column;
             ScriptError error(0, QString());
+            bool foreign = false;
             try {
                 throw;
             } catch (const ScriptError& e) {
@@ -1823,16 +2131,34 @@ void EngineCore::execute(Frame& f) {
                 error = ScriptError(errc::OutOfMemory,
                                     automation::Error::standardText(errc::OutOfMemory), {}, line,
                                     column);
+            } catch (...) {
+                foreign = true;  // a host's request to quit: passes through untouched
             }
-            // Anything else (a host's request to quit) passes through untouched.
-            if (f.resumeNext && !error.isFatal() && st) {
-                err_->set(error);
-                ip = code + (st->resume ? st->resume : st->end);
-                continue;
+            for (;;) {
+                if (!foreign && fr->resumeNext && !error.isFatal() && st) {
+                    err_->set(error);
+                    ip = code + (st->resume ? st->resume : st->end);
+                    break;
+                }
+                if (calls_.size() == callMark) {
+                    if (foreign) throw;
+                    throw error;
+                }
+                // The error leaves the procedure for the statement that called it, as it
+                // leaves callProc.
+                const uint32_t* back = calls_.back().returnIp;
+                Variant* args = fr->base;
+                ENTER_FRAME(leaveCall(false));
+                sp = args;
+                ip = back;
+                while (sp > bottom) destroy(--sp);
+                st = p->statementAt(uint32_t(ip - code) - 1);
             }
-            throw error;
         }
     }
 }
+
+#undef NEXT
+#undef ENTER_FRAME
 
 }  // namespace script

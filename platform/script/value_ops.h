@@ -94,9 +94,14 @@ inline void putInteger(Variant* dst, int64_t r, bool bothInteger) {
         new (dst) Variant(static_cast<double>(r));
 }
 
-// The fast paths write the result into `a` (both operands plain) and return true.
+// The fast paths write the result into `a` (both operands plain) and return true. Two Doubles
+// come first: a loop over Doubles does little else.
 inline bool fastAdd(Variant* a, const Variant* b) {
     VarType ta = a->type(), tb = b->type();
+    if (ta == VarType::Double && tb == VarType::Double) {
+        new (a) Variant(a->doubleValue() + b->doubleValue());
+        return true;
+    }
     if (isIntLike(ta) && isIntLike(tb)) {
         putInteger(a, int64_t(intOf(*a)) + intOf(*b),
                    ta == VarType::Integer && tb == VarType::Integer);
@@ -110,6 +115,10 @@ inline bool fastAdd(Variant* a, const Variant* b) {
 }
 inline bool fastSub(Variant* a, const Variant* b) {
     VarType ta = a->type(), tb = b->type();
+    if (ta == VarType::Double && tb == VarType::Double) {
+        new (a) Variant(a->doubleValue() - b->doubleValue());
+        return true;
+    }
     if (isIntLike(ta) && isIntLike(tb)) {
         putInteger(a, int64_t(intOf(*a)) - intOf(*b),
                    ta == VarType::Integer && tb == VarType::Integer);
@@ -123,6 +132,10 @@ inline bool fastSub(Variant* a, const Variant* b) {
 }
 inline bool fastMul(Variant* a, const Variant* b) {
     VarType ta = a->type(), tb = b->type();
+    if (ta == VarType::Double && tb == VarType::Double) {
+        new (a) Variant(a->doubleValue() * b->doubleValue());
+        return true;
+    }
     if (isIntLike(ta) && isIntLike(tb)) {
         putInteger(a, int64_t(intOf(*a)) * intOf(*b),
                    ta == VarType::Integer && tb == VarType::Integer);

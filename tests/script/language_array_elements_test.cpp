@@ -115,6 +115,23 @@ Out.Echo h.Sum(), k(4), h.Items(4)
     EXPECT_EQ(run(code).toStdString(), "global\nby reference\n1 9 12 2\n100 0 40");
 }
 
+// a(i) = v reads the subscript before the value: a value that changes i (through a parameter
+// by reference) stores at the old i. A copy of the array keeps its elements.
+TEST(ArrayElements, AStoreReadsItsSubscriptFirstAndLeavesCopiesAlone) {
+    QString code = R"vbs(
+Function Bump(x) : x = x + 1 : Bump = x * 10 : End Function
+Function Order()
+    Dim a(3), b, i
+    i = 0 : a(i) = Bump(i)
+    a(i) = i + 100
+    b = a : i = 2 : a(i) = "changed"
+    Order = Join(a, ",") & " | " & Join(b, ",")
+End Function
+Out.Echo Order()
+)vbs";
+    EXPECT_EQ(run(code).toStdString(), "10,101,changed, | 10,101,,");
+}
+
 TEST(ArrayElements, ObjectsInElements) {
     // Let stores an object's default value, Set the object itself; Set of a plain value fails.
     QString code = QString::fromUtf8(kBox) + R"vbs(

@@ -84,8 +84,8 @@ TEST(Errors, DeepRecursionIsOutOfStackSpace) {
     EXPECT_EQ(h.text(), "125250");
 }
 
-// A thread's own stack bounds recursion too: on a thread with a small stack the recursion
-// ends in error 28 before the value stack is full.
+// A thread's own stack bounds recursion too: on a thread with a small stack, recursion that
+// goes through that stack (here through Eval) ends in error 28 before the value stack is full.
 TEST(Errors, DeepRecursionOnASmallThreadStackIsOutOfStackSpace) {
     int number = 0;
     pthread_attr_t attr;
@@ -96,7 +96,9 @@ TEST(Errors, DeepRecursionOnASmallThreadStackIsOutOfStackSpace) {
                   &thread, &attr,
                   [](void* p) -> void* {
                       script::Engine engine;
-                      engine.addCode(u"Function Down(n) : Down = Down(n + 1) : End Function");
+                      engine.addCode(
+                          u"Function Down(n) : Down = Eval(\"Again(\" & (n + 1) & \")\") : End "
+                          u"Function\nFunction Again(n) : Again = Down(n) : End Function");
                       std::vector<automation::Variant> args = {automation::Variant(int32_t(1))};
                       try {
                           engine.run(u"Down", args);
@@ -162,6 +164,37 @@ TEST(OnError, ErrorInCalleePropagatesToCallerWithHandler) {
                   "Err.Number\nEnd Sub\n"
                   "Caller\nOut.Echo \"top\""),
               "caller 11\ntop");
+}
+
+TEST(OnError, AnErrorLeavesEveryProcedureUpToTheHandlerAndTheirLocalsGo) {
+    // Each procedure left on the way stops at its call and drops its objects, innermost first;
+    // the handler's procedure goes on, and the same calls run to their end without the error.
+    const char* classC =
+        "Class C\n Public name\n Private Sub Class_Terminate : Out.Echo \"gone\", name : End "
+        "Sub\nEnd Class\n";
+    EXPECT_EQ(run(QString::fromUtf8(classC) +
+                  "Function Inner(x)\n Dim o : Set o = New C : o.name = \"inner\"\n"
+                  " Inner = 10 / x\n Out.Echo \"inner after\"\nEnd Function\n"
+                  "Function Middle(x)\n Dim o : Set o = New C : o.name = \"middle\"\n"
+                  " Middle = Inner(x) + 1\n Out.Echo \"middle after\"\nEnd Function\n"
+                  "Sub Outer\n On Error Resume Next\n r = Middle(0)\n Out.Echo \"outer\", "
+                  "Err.Number, IsEmpty(r)\n Err.Clear\n r = Middle(5)\n Out.Echo \"outer\", "
+                  "Err.Number, r\nEnd Sub\nOuter"),
+              "gone inner\ngone middle\nouter 11 True\ninner after\ngone inner\nmiddle after\n"
+              "gone middle\nouter 0 3");
+    // Unhandled, the error names the statement that failed, not the calls above it.
+    script::ScriptError e = errorOf(
+        "Function Deep(n)\n  Deep = 10 / n\nEnd Function\n"
+        "Function Mid2(n) : Mid2 = Deep(n) : End Function\nx = Mid2(0)");
+    EXPECT_EQ(e.number(), 11);
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.column(), 3);
+}
+
+// A procedure without arguments or locals takes no room on the value stack, and its recursion
+// still ends in error 28.
+TEST(OnError, RecursionWithoutSlotsIsOutOfStackSpace) {
+    EXPECT_EQ(run("Sub S : S : End Sub\nOn Error Resume Next\nS\nOut.Echo Err.Number"), "28");
 }
 
 TEST(OnError, HandlerIsPerProcedure) {

@@ -123,6 +123,41 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ExecuteGlobalDefines",
              "ExecuteGlobal \"Function G(x) : G = x + 1 : End Function\"\nOut.Echo G(1)", "2"}));
 
+// Calls of script procedures and methods from script code, whose frames the interpreter runs
+// in its own loop: what each call holds must last as long as the call.
+INSTANTIATE_TEST_SUITE_P(
+    CallsInTheLoop, Procedures,
+    ::testing::Values(
+        Case{"ProcedureReplacedWhileItRuns",
+             "Sub S : ExecuteGlobal \"Sub S : Out.Echo 2 : End Sub\" : Out.Echo 1 : End Sub\n"
+             "S : S",
+             "1\n2"},
+        Case{
+            "MethodDropsTheLastReferenceToItsObject",
+            "Class C\n Public name\n Private Sub Class_Terminate : Out.Echo \"gone\" : End Sub\n"
+            " Function DropMe(v) : Set keep = Nothing : Out.Echo \"still\", name : DropMe = v * 2 :"
+            " End Function\nEnd Class\n"
+            "Set keep = New C : keep.name = \"k\"\nr = keep.DropMe(21)\nOut.Echo r",
+            "still k\ngone\n42"},
+        Case{"MethodArgumentsByReference",
+             "Class C : Sub Bump(x) : x = x + 1 : End Sub : End Class\nSet o = New C\n"
+             "n = 1 : o.Bump n : o.Bump n\nDim a(2) : a(1) = 5 : o.Bump a(1)\nOut.Echo n, a(1)",
+             "3 6"},
+        Case{
+            "MethodErrorsReachTheCaller",
+            "Class C\n Function Fails(x) : Fails = 1 / x : End Function\n"
+            " Private Function Secret : Secret = 1 : End Function\nEnd Class\n"
+            "Set o = New C\nOn Error Resume Next\nx = o.Fails(0)\nOut.Echo Err.Number, IsEmpty(x)\n"
+            "Err.Clear\nx = o.Secret()\nOut.Echo Err.Number",
+            "11 True\n438"},
+        Case{"RecursiveMethodsOverALinkedList",
+             "Class Node\n Public nxt, v\n Function Sum\n"
+             "  If IsObject(nxt) Then Sum = v + nxt.Sum() Else Sum = v\n End Function\nEnd Class\n"
+             "Set head = Nothing\nFor i = 1 To 300\n Set n = New Node : n.v = i\n"
+             " If Not head Is Nothing Then Set n.nxt = head\n Set head = n\nNext\n"
+             "Out.Echo head.Sum(), head.Sum()",
+             "45150 45150"}));
+
 INSTANTIATE_TEST_SUITE_P(
     Classes, Procedures,
     ::testing::Values(

@@ -96,6 +96,32 @@ End Function
     EXPECT_EQ(text(run(code, "Drop")), "gone;Nothing;gone;Nothing;gone;Nothing");
 }
 
+// d(k) = v with v a script object: its default value is taken before the store, and may change
+// the dictionary on the way; an object stored with Set is a key by identity; numbers of every
+// subtype, and -0, find one key.
+TEST(ObjectsInScripts, ADictionaryStoreTakesTheValueBeforeItLooksUpTheKey) {
+    QString code = R"vbs(Class Emptier
+    Public Default Property Get Value
+        d.RemoveAll : d.Add "x", 1
+        Value = "from default"
+    End Property
+End Class
+Dim d
+Function Store()
+    Set d = CreateObject("Scripting.Dictionary")
+    d("a") = 1 : d("b") = 2
+    Set e = New Emptier
+    d("c") = e
+    s = Join(d.Keys, ",") & "=" & d("c") & ";"
+    Set d(e) = e
+    s = s & d.Exists(e) & "," & TypeName(d.Keys()(2)) & ";"
+    d(0) = "zero" : d(CByte(1)) = "one"
+    Store = s & d(-0.5 + 0.5) & d(-0.0) & "," & d(1.0) & "," & d(CCur(1)) & "," & d.Count
+End Function
+)vbs";
+    EXPECT_EQ(text(run(code, "Store")), "x,c=from default;True,Emptier;zerozero,one,one,5");
+}
+
 TEST(ObjectsInScripts, RegExpWithNew) {
     QString code = R"vbs(Function Swap(s)
     Dim re

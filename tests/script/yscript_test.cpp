@@ -113,6 +113,23 @@ TEST_F(YScript, UsageErrors) {
     EXPECT_TRUE(help.out.startsWith("Usage: yscript"));
 }
 
+// WScript.Quit from procedures called by procedures ends the run with its code; the objects of
+// every procedure it leaves are released on the way, innermost first.
+TEST_F(YScript, QuitFromNestedProceduresReleasesTheirObjects) {
+    QString f = write("quit.vbs",
+                      "Class C : Public name\n"
+                      "Private Sub Class_Terminate : WScript.Echo \"gone\", name : End Sub\n"
+                      "End Class\n"
+                      "Sub Quits : Dim o : Set o = New C : o.name = \"inner\" : WScript.Quit 3 : "
+                      "End Sub\n"
+                      "Sub Outer : Dim o : Set o = New C : o.name = \"outer\" : Quits : "
+                      "WScript.Echo \"not reached\" : End Sub\n"
+                      "Outer\nWScript.Echo \"not reached\"\n");
+    Result r = run({f});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_EQ(r.out, "gone inner\ngone outer\n");
+}
+
 TEST_F(YScript, ClassTerminateRunsAtTheEnd) {
     QString f = write("term.vbs",
                       "Class C : Private Sub Class_Terminate : WScript.Echo \"terminated\" : End "
@@ -121,30 +138,43 @@ TEST_F(YScript, ClassTerminateRunsAtTheEnd) {
     EXPECT_EQ(run({f}).out, "end of script\nterminated\n");
 }
 
-// The depth of script recursion is bounded by the program's own stack, whatever its limit:
-// the recursion ends in error 28, not in a crash, and a lower limit ends it sooner.
+// Recursion ends in error 28, not in a crash, whatever the program's stack limit. Recursion
+// that goes through the program's own stack (here through Eval) is bounded by it, so a lower
+// limit ends it sooner; a procedure calling itself runs in the interpreter's own frames and
+// goes as deep under either limit.
 TEST_F(YScript, RecursionEndsWithinTheStackLimit) {
-    QString f = write("deep.vbs",
-                      "Dim depth\n"
-                      "Function Down(n)\ndepth = n\nDown = Down(n + 1)\nEnd Function\n"
-                      "On Error Resume Next\nDown 1\nWScript.Echo Err.Number, depth\n");
-    int previous = 0;
-    for (rlim_t limit : {rlim_t(4) << 20, rlim_t(16) << 20}) {
+    QString direct = write("deep.vbs",
+                           "Dim depth\n"
+                           "Function Down(n)\ndepth = n\nDown = Down(n + 1)\nEnd Function\n"
+                           "On Error Resume Next\nDown 1\nWScript.Echo Err.Number, depth\n");
+    QString nested =
+        write("deep_eval.vbs",
+              "Dim depth\n"
+              "Function Down(n)\ndepth = n\nDown = Eval(\"Again(\" & (n + 1) & \")\")\n"
+              "End Function\n"
+              "Function Again(n) : Again = Down(n) : End Function\n"
+              "On Error Resume Next\nDown 1\nWScript.Echo Err.Number, depth\n");
+    auto depthAt = [](const QString& file, rlim_t limit) {
         QProcess p;
         p.setChildProcessModifier([limit] {
             rlimit l{limit, limit};
             setrlimit(RLIMIT_STACK, &l);
         });
-        p.start(QStringLiteral(YFL_BIN_DIR "/yscript"), {f});
-        ASSERT_TRUE(p.waitForFinished(20000));
-        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << "crashed at a limit of " << limit;
+        p.start(QStringLiteral(YFL_BIN_DIR "/yscript"), {file});
+        EXPECT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "crashed at a limit of " << limit;
         const QStringList out = QString::fromUtf8(p.readAllStandardOutput()).split(u' ');
-        ASSERT_EQ(out.size(), 2) << p.readAllStandardError().toStdString();
-        EXPECT_EQ(out[0], "28");
-        const int depth = out[1].trimmed().toInt();
-        EXPECT_GT(depth, previous) << "at a limit of " << limit;
-        previous = depth;
-    }
+        EXPECT_EQ(out.size(), 2) << p.readAllStandardError().toStdString();
+        EXPECT_EQ(out.value(0), "28") << "at a limit of " << limit;
+        return out.value(1).trimmed().toInt();
+    };
+    const rlim_t small = rlim_t(4) << 20, large = rlim_t(16) << 20;
+    const int directSmall = depthAt(direct, small);
+    EXPECT_GT(directSmall, 10000);
+    EXPECT_EQ(depthAt(direct, large), directSmall);
+    const int nestedSmall = depthAt(nested, small);
+    EXPECT_GT(nestedSmall, 100);
+    EXPECT_GT(depthAt(nested, large), nestedSmall);
 }
 
 // The database objects and the layout model come with libraries of their own (the SQLite and

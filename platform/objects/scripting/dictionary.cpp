@@ -3,6 +3,7 @@
 #include "dictionary.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "automation/conversions.h"
@@ -22,6 +23,27 @@ namespace {
 
 enum KeyKind : uint8_t { kEmpty, kNull, kNumber, kText, kObject, kBoolean, kDate, kError };
 
+// The members, in the order of the member table.
+enum MemberId {
+    kAdd,
+    kCompareMode,
+    kCount,
+    kExists,
+    kItem,
+    kItems,
+    kKey,
+    kKeys,
+    kRemove,
+    kRemoveAll
+};
+
+bool given(Args a, size_t n) {
+    if (a.size() != n) return false;
+    for (const Variant& v : a)
+        if (v.isMissing()) return false;
+    return true;
+}
+
 class KeyEnumerator : public automation::Enumerator {
 public:
     explicit KeyEnumerator(std::vector<Variant> keys) : keys_(std::move(keys)) {}
@@ -38,6 +60,43 @@ private:
 
 [[noreturn]] void elementNotFound() {
     throw Error(errc::ElementNotFound);
+}
+
+// The hashes of the three kinds of keys that every path finds entries by: a number's (also a
+// date's, a Boolean's and an error's) from its bits, a text's from its characters.
+uint32_t fold(size_t h) {
+    return static_cast<uint32_t>(h ^ (uint64_t(h) >> 32));
+}
+uint32_t numberHash(uint8_t kind, double number) {
+    // A multiplicative mix of the bits: keys 1, 2, 3... fill the slots evenly.
+    uint64_t x = std::bit_cast<uint64_t>(number) ^ (uint64_t(kind) << 56) ^ QHashSeed::globalSeed();
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    return fold(x);
+}
+uint32_t textHash(QStringView text) {
+    return fold(qHash(text, QHashSeed::globalSeed()));
+}
+
+// The number a key stands for, when it is one: 1, CLng(1), 1.0 and CCur(1) are one key, and -0
+// and 0 are one key.
+bool numberOf(const Variant& key, double& out) {
+    switch (key.type()) {
+        case VarType::Integer:
+            out = key.integerValue();
+            return true;
+        case VarType::Long:
+            out = key.longValue();
+            return true;
+        case VarType::Double:
+            out = key.doubleValue() + 0.0;
+            return true;
+        default:
+            if (!key.isNumber()) return false;
+            out = automation::toDouble(key) + 0.0;
+            return true;
+    }
 }
 
 }  // namespace
@@ -60,10 +119,8 @@ size_t qHash(const Dictionary::KeyId& k, size_t seed) {
 
 Dictionary::KeyId Dictionary::idOf(const Variant& key) const {
     KeyId id;
-    if (key.isNumber()) {
-        // 1, CLng(1), 1.0 and CCur(1) are one key.
+    if (numberOf(key, id.number)) {
         id.kind = kNumber;
-        id.number = automation::toDouble(key) + 0.0;  // -0 and 0 are one key
         return id;
     }
     switch (key.type()) {
@@ -104,12 +161,46 @@ Dictionary::KeyId Dictionary::idOf(const Variant& key) const {
 bool Dictionary::keyMatches(const Variant& key, const KeyId& id) const {
     if (id.kind != kNumber) return idOf(key) == id;
     // Every store and look-up by a number probes here: compared without building a key.
-    return key.isNumber() && automation::toDouble(key) + 0.0 == id.number;
+    double n;
+    return numberOf(key, n) && n == id.number;
 }
 
 uint32_t Dictionary::hashOf(const KeyId& id) {
-    size_t h = qHash(id, QHashSeed::globalSeed());
-    return static_cast<uint32_t>(h ^ (uint64_t(h) >> 32));
+    switch (id.kind) {
+        case kNumber:
+        case kDate:
+        case kBoolean:
+        case kError:
+            return numberHash(id.kind, id.number);
+        case kText:
+            return textHash(id.text);
+        default:
+            return fold(qHash(id, QHashSeed::globalSeed()));
+    }
+}
+
+Dictionary::Probe Dictionary::probe(const Variant& key) const {
+    double number;
+    const bool isNumber = numberOf(key, number);
+    if (!isNumber && !(key.isString() && compareMode_ == BinaryCompare)) {
+        KeyId id = idOf(key);
+        uint32_t hash = hashOf(id);
+        return {slotOf(id, hash), hash};
+    }
+    const uint32_t hash = isNumber ? numberHash(kNumber, number) : textHash(key.stringValue());
+    if (slots_.empty()) return {0, hash};
+    const size_t mask = slots_.size() - 1;
+    for (size_t s = hash & mask;; s = (s + 1) & mask) {
+        const Slot& slot = slots_[s];
+        if (slot.entry < 0) return {s, hash};
+        if (slot.hash != hash) continue;
+        const Variant& k = entries_[static_cast<size_t>(slot.entry)].key;
+        double n;
+        if (isNumber
+                ? numberOf(k, n) && n == number
+                : k.isString() && QStringView(k.stringValue()) == QStringView(key.stringValue()))
+            return {s, hash};
+    }
 }
 
 size_t Dictionary::slotOf(const KeyId& id, uint32_t hash) const {
@@ -186,36 +277,29 @@ void Dictionary::setCompareMode(int mode) {
 }
 
 void Dictionary::add(const Variant& key, const Variant& item) {
-    KeyId id = idOf(key);
-    uint32_t hash = hashOf(id);
-    size_t slot = slotOf(id, hash);
-    if (found(slot)) throw Error(errc::DuplicateKey);
-    append(slot, hash, key, item);
+    Probe p = probe(key);
+    if (found(p.slot)) throw Error(errc::DuplicateKey);
+    append(p.slot, p.hash, key, item);
 }
 
 bool Dictionary::exists(const Variant& key) const {
-    KeyId id = idOf(key);
-    return found(slotOf(id, hashOf(id)));
+    return found(probe(key).slot);
 }
 
 const Variant& Dictionary::item(const Variant& key) {
-    KeyId id = idOf(key);
-    uint32_t hash = hashOf(id);
-    size_t slot = slotOf(id, hash);
-    if (found(slot)) return entryAt(slot).item;
-    return append(slot, hash, key, Variant());
+    Probe p = probe(key);
+    if (found(p.slot)) return entryAt(p.slot).item;
+    return append(p.slot, p.hash, key, Variant());
 }
 
 void Dictionary::setItem(const Variant& key, const Variant& item) {
-    KeyId id = idOf(key);
-    uint32_t hash = hashOf(id);
-    size_t slot = slotOf(id, hash);
-    if (found(slot)) {
+    Probe p = probe(key);
+    if (found(p.slot)) {
         // The old item goes only after the new one is in place: its end may run script code.
-        entryAt(slot).item = item;
+        entryAt(p.slot).item = item;
         return;
     }
-    append(slot, hash, key, item);
+    append(p.slot, p.hash, key, item);
 }
 
 void Dictionary::renameKey(const Variant& key, const Variant& newKey) {
@@ -239,8 +323,7 @@ void Dictionary::renameKey(const Variant& key, const Variant& newKey) {
 }
 
 void Dictionary::remove(const Variant& key) {
-    KeyId id = idOf(key);
-    size_t slot = slotOf(id, hashOf(id));
+    size_t slot = probe(key).slot;
     if (!found(slot)) elementNotFound();
     Entry& entry = entryAt(slot);
     freeSlot(slot);
@@ -293,8 +376,35 @@ std::unique_ptr<automation::Enumerator> Dictionary::enumerate() {
     return std::make_unique<KeyEnumerator>(std::move(snapshot));
 }
 
+Variant Dictionary::invoke(int id, CallKind kind, Args args) {
+    // What the member table would do for these calls, without its dispatch.
+    switch (id) {
+        case kItem:
+            if (kind == CallKind::Get && given(args, 1)) return item(args[0]);
+            if ((kind == CallKind::Let || kind == CallKind::Set) && given(args, 2)) {
+                setItem(args[0], args[1]);
+                return {};
+            }
+            break;
+        case kExists:
+            if ((kind == CallKind::Method || kind == CallKind::Get) && given(args, 1))
+                return Variant(exists(args[0]));
+            break;
+        case kAdd:
+            if ((kind == CallKind::Method || kind == CallKind::Get) && given(args, 2)) {
+                add(args[0], args[1]);
+                return {};
+            }
+            break;
+        default:
+            break;
+    }
+    return Object::invoke(id, kind, args);
+}
+
 const automation::ClassInfo& Dictionary::classInfo() const {
     using M = automation::Members<Dictionary>;
+    // In the order of MemberId.
     static const automation::ClassInfo info(
         QStringLiteral("Dictionary"),
         {M::method(QStringLiteral("Add"),
@@ -346,6 +456,8 @@ const automation::ClassInfo& Dictionary::classInfo() const {
              d.removeAll();
              return Variant();
          })});
+    Q_ASSERT(info.find(u"Add") == kAdd && info.find(u"Exists") == kExists &&
+             info.find(u"Item") == kItem && info.find(u"RemoveAll") == kRemoveAll);
     return info;
 }
 

@@ -14,6 +14,10 @@ public:
     enum CompareMode { BinaryCompare = 0, TextCompare = 1, DatabaseCompare = 2 };
 
     const automation::ClassInfo& classInfo() const override;
+    // d(k), d(k) = v, d.Exists(k) and d.Add k, v go straight to the storage; everything else
+    // (and every call with another number of arguments) through the member table.
+    automation::Variant invoke(int id, automation::CallKind kind, automation::Args args) override;
+    using automation::Object::invoke;
     std::unique_ptr<automation::Enumerator> enumerate() override;
 
     int count() const { return static_cast<int>(entries_.size() - holes_); }
@@ -67,6 +71,13 @@ private:
     static uint32_t hashOf(const KeyId& id);
     // The slot holding the entry of `id`, or the free slot where it would go.
     size_t slotOf(const KeyId& id, uint32_t hash) const;
+    // The same for a key as it is, found with its hash: numbers and texts under binary
+    // comparison are looked up without building their id.
+    struct Probe {
+        size_t slot;
+        uint32_t hash;
+    };
+    Probe probe(const automation::Variant& key) const;
     bool found(size_t slot) const { return !slots_.empty() && slots_[slot].entry >= 0; }
     Entry& entryAt(size_t slot) { return entries_[static_cast<size_t>(slots_[slot].entry)]; }
     // Appends an entry and fills `slot` (from slotOf) with it; returns its item.
