@@ -737,8 +737,10 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
                                                            ScriptInstance* me, Variant* self) {
     if (s.argc != p.nparams || p.nparams > 8 || args + p.nslots + p.maxStack > stackEnd_)
         return nullptr;
+    // A call that fails to start lets go of what the caller left for it: the arguments and,
+    // for a method, the object below them, which the caller's stack no longer counts.
     if (calls_.size() == calls_.capacity()) {
-        RangeGuard argGuard{args, s.argc};
+        RangeGuard argGuard{self ? self : args, s.argc + (self ? 1 : 0)};
         // A call is counted against the value stack too: a procedure without slots of its own
         // takes none of it, and its recursion still ends here.
         if (calls_.capacity() != 0) fail(serr::OutOfStackSpace);
@@ -777,6 +779,7 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
         for (int i = 0; i < p.nslots; ++i) destroy(args + i);
         currentFrame_ = saved;
         calls_.pop_back();
+        if (self) destroy(self);
         throw;
     }
     return &f;

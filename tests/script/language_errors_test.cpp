@@ -197,6 +197,24 @@ TEST(OnError, RecursionWithoutSlotsIsOutOfStackSpace) {
     EXPECT_EQ(run("Sub S : S : End Sub\nOn Error Resume Next\nS\nOut.Echo Err.Number"), "28");
 }
 
+// A run stopped as a method's call starts lets go of the object the call was made on, so that
+// the object still ends when the script lets go of it. The limit is checked every so many
+// steps; a loop of three steps meets it on each of its steps in turn as the limit grows.
+TEST(OnError, AMethodCallStoppedAsItStartsLetsGoOfItsObject) {
+    for (uint64_t limit : {5000, 10000, 15000, 20000}) {
+        script_test::Host h;
+        h.engine.setStepLimit(limit);
+        EXPECT_THROW(h.engine.addCode(
+                         u"Class K\nPublic Sub Add : End Sub\n"
+                         "Private Sub Class_Terminate : Out.Echo \"ended\" : End Sub\nEnd Class\n"
+                         "Dim o : Set o = New K\nDo : o.Add : o.Add : Loop"),
+                     script::ScriptError);
+        h.engine.setStepLimit(0);
+        h.engine.addCode(u"Set o = Nothing");
+        EXPECT_EQ(h.text(), "ended") << "step limit " << limit;
+    }
+}
+
 TEST(OnError, HandlerIsPerProcedure) {
     // The caller's handler does not hold inside the callee: the callee stops at its error.
     EXPECT_EQ(run("Sub Callee : Out.Echo 1 : Err.Raise 5 : Out.Echo 2 : End Sub\n"
