@@ -235,8 +235,10 @@ void yLabel::SetLabelText(const QString& text) {
     if (mLabel) {
         mLabel->setText(text);
     } else {
-        // A screen reader reads the caption the surface paints from the surface itself.
-        surface()->setAccessibleName(text);
+        // A screen reader reads the caption the surface paints from the surface itself. The
+        // toolkit announces even a name that stays, and asks for the surface's accessible
+        // interface to do so: the first caption of a new label, empty, is no change.
+        if (surface()->accessibleName() != text) surface()->setAccessibleName(text);
         surface()->update();
     }
 }

@@ -8,6 +8,8 @@
 #include "ctrl_extender.h"
 #include "model/ycollections.h"
 #include "ui/class_registry.h"
+#include "ui/extender.h"
+#include "ui/font.h"
 
 namespace engine {
 
@@ -30,9 +32,11 @@ Variant layoutProperty(automation::Object& pControl, const QString& name) {
         .get(u"Value");
 }
 
-// The font is changed in place: Name, then Size, on the object the control's Font gives.
+// The font is changed in place, on the object the control's Font gives: the controls' own font
+// takes both in one change, which the control shows once; any other is given Name, then Size.
 void setFont(automation::Object& control, const QString& name, int size) {
     automation::Object& font = automation::objectOf(control.get(u"Font"));
+    if (auto* own = dynamic_cast<ui::Font*>(&font)) return own->setNameAndSize(name, size);
     font.let(u"Name", Variant(name));
     font.let(u"Size", Variant(size));
 }
@@ -41,8 +45,13 @@ void setFont(automation::Object& control, const QString& name, int size) {
 
 void applyLayoutLook(automation::Object& control, automation::Object& pControl, int32_t type) {
     // 6. Place and size, in the surface's unit (millimetres). The model's own control gives
-    // them directly; any other object is asked by name.
-    if (auto* model = dynamic_cast<yflparser::yControl*>(&pControl)) {
+    // them directly; any other object is asked by name. A control of the document takes all
+    // four in one move, so that its surface is placed and resized once.
+    auto* model = dynamic_cast<yflparser::yControl*>(&pControl);
+    auto* extender = dynamic_cast<ui::Extender*>(&control);
+    if (model && extender) {
+        extender->move(model->Left(), model->Top(), model->Width(), model->Height());
+    } else if (model) {
         control.let(u"Top", Variant(model->Top()));
         control.let(u"Left", Variant(model->Left()));
         control.let(u"Height", Variant(model->Height()));

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "automation/error.h"
 #include "values.h"
@@ -64,20 +65,38 @@ void Font::changed(const char* property) {
     raiseEvent(QStringLiteral("FontChanged"), a);
 }
 
-void Font::setName(const QString& name) {
+static void checkName(const QString& name) {
     if (name.trimmed().isEmpty()) throw Error(errc::InvalidPropertyValue);
+}
+
+static double checkedSize(double points) {
+    if (!std::isfinite(points) || points <= 0 || points > 2160)
+        throw Error(errc::InvalidPropertyValue);
+    return quantizedSize(points);
+}
+
+void Font::setName(const QString& name) {
+    checkName(name);
     if (name == name_) return;
     name_ = name;
     changed("Name");
 }
 
 void Font::setSize(double points) {
-    if (!std::isfinite(points) || points <= 0 || points > 2160)
-        throw Error(errc::InvalidPropertyValue);
-    double q = quantizedSize(points);
+    const double q = checkedSize(points);
     if (q == size_) return;
     size_ = q;
     changed("Size");
+}
+
+void Font::setNameAndSize(const QString& name, double points) {
+    checkName(name);
+    const double q = checkedSize(points);
+    const bool nameChanges = name != name_, sizeChanges = q != size_;
+    if (!nameChanges && !sizeChanges) return;
+    name_ = name;
+    size_ = q;
+    changed(nameChanges && sizeChanges ? "" : nameChanges ? "Name" : "Size");
 }
 
 void Font::setBold(bool on) {
@@ -117,12 +136,36 @@ void Font::setCharset(int charset) {
 }
 
 QFont Font::toQFont() const {
+    // The fonts made last, the most recent first. A widget given a shared QFont resolves its
+    // own copy from it, so what is saved is the copy each control would otherwise keep of the
+    // font it was given; a few entries cover a page, and a script that tries many sizes only
+    // pushes the oldest out.
+    struct Made {
+        QString name;
+        double size;
+        int weight;
+        bool italic, underline, strikethrough;
+        QFont font;
+    };
+    static std::vector<Made> recent;
+    constexpr size_t kKept = 8;
+    for (size_t i = 0; i < recent.size(); ++i) {
+        const Made& m = recent[i];
+        if (m.size == size_ && m.weight == weight_ && m.italic == italic_ &&
+            m.underline == underline_ && m.strikethrough == strikethrough_ && m.name == name_) {
+            if (i > 0) std::rotate(recent.begin(), recent.begin() + i, recent.begin() + i + 1);
+            return recent.front().font;
+        }
+    }
     QFont f(name_);
     f.setPointSizeF(size_);
     f.setWeight(static_cast<QFont::Weight>(std::clamp(weight_, 1, 1000)));
     f.setItalic(italic_);
     f.setUnderline(underline_);
     f.setStrikeOut(strikethrough_);
+    if (recent.size() == kKept) recent.pop_back();
+    recent.insert(recent.begin(),
+                  Made{name_, size_, weight_, italic_, underline_, strikethrough_, f});
     return f;
 }
 

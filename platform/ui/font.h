@@ -37,6 +37,9 @@ public:
     // Each setter raises "FontChanged" with the property's name when the value changes.
     void setName(const QString& name);
     void setSize(double points);  // error 380 for a size that is not positive
+    // Both at once, with one "FontChanged" (naming the property when only one changed, none
+    // when both did), so that the owner shows the font once; nothing changes on an error.
+    void setNameAndSize(const QString& name, double points);
     void setBold(bool on);
     void setItalic(bool on);
     void setUnderline(bool on);
@@ -44,7 +47,8 @@ public:
     void setWeight(int weight);
     void setCharset(int charset);
 
-    // The font to draw with (the family goes through the start-up substitutions).
+    // The font to draw with (the family goes through the start-up substitutions). Fonts of the
+    // same attributes share one QFont, as the controls of a page mostly show a handful.
     QFont toQFont() const;
     // A new, independent font object with the same attributes.
     std::shared_ptr<Font> clone() const;

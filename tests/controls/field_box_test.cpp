@@ -142,6 +142,13 @@ TEST_F(FieldBoxTest, LooksAsTheEditorDoesForEverySettingBeforeAndAfterTheEditorI
              f.SetValue(Variant(QStringLiteral("大きい")));
          },
          true},
+        {"the layout's font, then a script's change",
+         [](yField& f) {
+             f.Font()->setNameAndSize(QStringLiteral("ＭＳ 明朝"), 12);
+             f.SetValue(Variant(QStringLiteral("明朝体")));
+             f.Font()->setItalic(true);
+         },
+         true},
         {"many lines", [&](yField& f) { f.SetValue(Variant(manyLines)); }, true},
         {"one long word",
          [](yField& f) { f.SetValue(Variant(QString(kLongestWrappedWord + 10, u'w'))); }, true},

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -203,6 +202,8 @@ TEST_F(LabelTest, APaintedCaptionIsTheSurfacesAccessibleName) {
     EXPECT_EQ(shown->text(QAccessible::Name), "氏名");
     doc.extender("lblA")->let(u"Caption", "住所");
     EXPECT_EQ(shown->text(QAccessible::Name), "住所");
+    doc.extender("lblA")->let(u"Caption", "");
+    EXPECT_EQ(shown->text(QAccessible::Name), "");
 }
 
 TEST_F(LabelTest, FontReachesTheSurfaceTheLabelAndTheButton) {
@@ -412,8 +413,13 @@ TEST_F(LabelTest, CaptionPaintedOnTheSurfaceLooksAsTheTextLabel) {
             e->move(0, 0, look.width, look.height);
             e->let(u"Caption", QString::fromUtf8(look.caption));
             e->let(u"Alignment", look.alignment);
-            l->Font()->setName(QString::fromUtf8(look.fontName));
-            l->Font()->setSize(look.size);
+            // The painted one as start-up gives it the layout's font, in one change.
+            if (name == early) {
+                l->Font()->setName(QString::fromUtf8(look.fontName));
+                l->Font()->setSize(look.size);
+            } else {
+                l->Font()->setNameAndSize(QString::fromUtf8(look.fontName), look.size);
+            }
             l->Font()->setBold(look.bold);
             l->Font()->setItalic(look.italic);
             e->let(u"BackColor", look.backColor);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontInfo>
 
 #include "automation/conversions.h"
 #include "ctrl_extender.h"
@@ -62,6 +63,62 @@ TEST(Materialisation, CommandButtonKeepsTheLayoutNameAndATenPointFont) {
     EXPECT_EQ(btn.get(u"Caption").stringValue(), QStringLiteral("保存"));
     EXPECT_EQ(automation::toDouble(automation::objectOf(btn.get(u"Font")).get(u"Size")), 10);
     EXPECT_TRUE(s.eval(QStringLiteral("IsObject(btnSave)")).boolValue());
+}
+
+// Each control shows the layout's font on its own widget, and a script that changes one
+// control's font later changes that control only, though the page's controls began alike.
+TEST(Materialisation, LayoutFontsReachEachWidgetAndStayEachControlsOwn) {
+    const QString change =
+        script(QStringLiteral("change"), QStringLiteral("Sub Restyle()\n"
+                                                        "  lbl_1.Font.Bold = True\n"
+                                                        "  t_1.Font.Size = 20\n"
+                                                        "  btnGo.Font.Name = \"ＭＳ 明朝\"\n"
+                                                        "End Sub"));
+    Shown s(layout(label(QStringLiteral("lbl"), 1, QStringLiteral("a"), change) +
+                   label(QStringLiteral("lbl"), 2, QStringLiteral("b")) +
+                   textbox(QStringLiteral("t"), 1,
+                           QStringLiteral("<fieldtype>text</fieldtype><size>10</size>")) +
+                   textbox(QStringLiteral("t"), 2,
+                           QStringLiteral("<fieldtype>text</fieldtype><size>10</size>")) +
+                   button(QStringLiteral("btnGo"), 1, QStringLiteral("実行")) +
+                   button(QStringLiteral("btnStop"), 1, QStringLiteral("中止"))));
+    ASSERT_TRUE(s.started);
+    auto shown = [&](const char16_t* name) {
+        auto ext = s.doc().controls()->find(name);
+        EXPECT_TRUE(ext);
+        return ext ? ext->control()->surface()->font() : QFont();
+    };
+    struct Expected {
+        const char16_t* control;
+        const char* family;
+        double size;
+        bool bold;
+    };
+    const QString gothic = QStringLiteral("ＭＳ ゴシック");
+    auto check = [&](std::initializer_list<Expected> table) {
+        for (const Expected& e : table) {
+            SCOPED_TRACE(QString::fromUtf16(e.control).toStdString());
+            const QFont f = shown(e.control);
+            EXPECT_EQ(f.family(), QString::fromUtf8(e.family));
+            EXPECT_EQ(f.pointSizeF(), e.size);
+            EXPECT_EQ(f.bold(), e.bold);
+            // The family still goes through the start-up substitutions.
+            if (f.family() == gothic) EXPECT_EQ(QFontInfo(f).family(), "IPAGothic");
+        }
+    };
+    check({{u"lbl_1", "ＭＳ ゴシック", 14, false},
+           {u"lbl_2", "ＭＳ ゴシック", 14, false},
+           {u"t_1", "ＭＳ ゴシック", 14, false},
+           {u"t_2", "ＭＳ ゴシック", 14, false},
+           {u"btnGo", "ＭＳ ゴシック", 10, false},
+           {u"btnStop", "ＭＳ ゴシック", 10, false}});
+    s.run(QStringLiteral("Restyle"));
+    check({{u"lbl_1", "ＭＳ ゴシック", 14, true},
+           {u"lbl_2", "ＭＳ ゴシック", 14, false},
+           {u"t_1", "ＭＳ ゴシック", 20, false},
+           {u"t_2", "ＭＳ ゴシック", 14, false},
+           {u"btnGo", "ＭＳ 明朝", 10, false},
+           {u"btnStop", "ＭＳ ゴシック", 10, false}});
 }
 
 TEST(Materialisation, TextBoxPropertiesFollowTheFieldType) {

@@ -83,6 +83,79 @@ TEST(Fonts, ChangesInPlaceAreAnnounced) {
     EXPECT_THROW(f->setName(QString()), automation::Error);
 }
 
+TEST(Fonts, NameAndSizeTogetherAreOneChange) {
+    // What changes is announced once, by its name when only one of the two changed; a bad
+    // value changes neither.
+    struct Case {
+        const char* name;
+        double size;
+        QStringList announced;
+    };
+    const Case cases[] = {
+        {"ＭＳ ゴシック", 14, {""}},
+        {"ＭＳ ゴシック", 10, {"Size"}},
+        {"ＭＳ 明朝", 10, {"Name"}},
+        {"ＭＳ 明朝", 10.00001, {}},
+    };
+    auto f = Font::create(QStringLiteral("ＭＳ Ｐゴシック"), 9, Font::kShiftJisCharset);
+    QStringList changes;
+    f->connectEvents(
+        [&](const QString&, automation::Args args) { changes << args[0].stringValue(); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes.clear();
+        f->setNameAndSize(QString::fromUtf8(c.name), c.size);
+        EXPECT_EQ(changes, c.announced);
+        EXPECT_EQ(f->name(), QString::fromUtf8(c.name));
+        EXPECT_EQ(f->toQFont().family(), QString::fromUtf8(c.name));
+        EXPECT_EQ(f->toQFont().pointSizeF(), 10 + 4 * (c.size == 14));
+    }
+    changes.clear();
+    EXPECT_THROW(f->setNameAndSize(QStringLiteral("ＭＳ ゴシック"), 0), automation::Error);
+    EXPECT_THROW(f->setNameAndSize(QStringLiteral(" "), 12), automation::Error);
+    EXPECT_EQ(f->name(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(f->size(), 10);
+    EXPECT_TRUE(changes.isEmpty());
+}
+
+TEST(Fonts, FontsAlikeShareOneQFontAndEachStaysItsOwn) {
+    auto a = Font::create(QStringLiteral("ＭＳ ゴシック"), 14);
+    auto b = a->clone();
+    EXPECT_TRUE(a->toQFont().isCopyOf(b->toQFont()));
+    // Every mix of the attributes, each asked right after a font that differs from it in one
+    // attribute only, with the fonts made before pushed out: it has the attributes asked for.
+    auto mix = [](int i) {
+        auto f = Font::create(i & 1 ? QStringLiteral("ＭＳ 明朝") : QStringLiteral("ＭＳ ゴシック"),
+                              i & 2 ? 12 : 9);
+        f->setBold(i & 4);
+        f->setItalic(i & 8);
+        f->setUnderline(i & 16);
+        f->setStrikethrough(i & 32);
+        return f;
+    };
+    std::vector<std::shared_ptr<Font>> others;
+    for (int i = 0; i < 16; ++i) others.push_back(Font::create(QStringLiteral("Sans"), 20 + i));
+    for (int i = 0; i < 64; ++i)
+        for (int bit = 1; bit < 64; bit <<= 1) {
+            for (const auto& other : others) other->toQFont();
+            mix(i ^ bit)->toQFont();
+            const auto f = mix(i);
+            const QFont q = f->toQFont();
+            EXPECT_EQ(q.family(), f->name());
+            EXPECT_EQ(q.pointSizeF(), f->size());
+            EXPECT_EQ(q.bold(), f->bold());
+            EXPECT_EQ(q.italic(), f->italic());
+            EXPECT_EQ(q.underline(), f->underline());
+            EXPECT_EQ(q.strikeOut(), f->strikethrough());
+        }
+    // A change to one of two alike fonts leaves the other's as it was.
+    const QFont before = b->toQFont();
+    a->setBold(true);
+    EXPECT_TRUE(a->toQFont().bold());
+    EXPECT_FALSE(b->toQFont().bold());
+    EXPECT_EQ(b->toQFont(), before);
+}
+
 namespace {
 struct Sized : UserControl {
     const automation::ClassInfo& classInfo() const override {
