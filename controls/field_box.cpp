@@ -65,11 +65,10 @@ FieldTextBox* FieldBox::editor() {
     e->setPasswordChar(passwordChar_);
     if (imeModeSet_) e->setImeMode(imeMode_);
     if (causesSet_) e->setCausesValidation(causes_);
-    if (validate_) ui::validation::setHandler(e, validate_);
     // The text the box showed is the editor's from the start: there is no change to report.
     e->setText(text_);
     text_.clear();
-    e->setHandlers(handlers_);
+    e->setListener(listener_);
     editor_ = e;
 
     // The editor takes the box's place in the tab chain; the box only passes the focus on.
@@ -99,7 +98,7 @@ void FieldBox::setText(const QString& text) {
     // the text area's rectangle asks the window for its safe-area margins on every write.
     update();
     // What replacing the editor's text reports, once per replacement.
-    if (auto changed = handlers_.changed) changed();
+    if (listener_) listener_->changed();
 }
 
 void FieldBox::setLocked(bool on) {
@@ -178,12 +177,6 @@ void FieldBox::setCausesValidation(bool on) {
     if (editor_) editor_->setCausesValidation(on);
 }
 
-void FieldBox::setValidation(ui::validation::Handler handler) {
-    // Only the editor has it: the focus passing from the box to the editor is no move out.
-    validate_ = std::move(handler);
-    if (editor_) ui::validation::setHandler(editor_, validate_);
-}
-
 void FieldBox::setWhatsThisHelpID(int32_t id) {
     if (editor_) return editor_->setWhatsThisHelpID(id);
     helpId_ = id;
@@ -248,9 +241,11 @@ void FieldBox::setSelText(const QString& text) {
     editor()->setSelText(text);
 }
 
-void FieldBox::setHandlers(FieldTextBox::Handlers handlers) {
-    handlers_ = std::move(handlers);
-    if (editor_) editor_->setHandlers(handlers_);
+void FieldBox::setListener(FieldTextBox::Listener* listener) {
+    // Only the editor runs the check: the focus passing from the box to the editor is no move
+    // out.
+    listener_ = listener;
+    if (editor_) editor_->setListener(listener);
 }
 
 void FieldBox::repaintText() {
@@ -406,7 +401,7 @@ void FieldBox::mouseMoveEvent(QMouseEvent* e) {
         setCursor(Qt::IBeamCursor);
     else if (!inside && testAttribute(Qt::WA_SetCursor))
         unsetCursor();
-    if (inside) FieldTextBox::reportMouse(handlers_, "MouseMove", e, QPointF(0, 0));
+    if (inside) FieldTextBox::reportMouse(listener_, "MouseMove", e, QPointF(0, 0));
 }
 
 void FieldBox::dragEnterEvent(QDragEnterEvent* e) {
@@ -427,7 +422,7 @@ void FieldBox::dropEvent(QDropEvent* e) {
     }
     const QString text = e->mimeData()->text();
     e->acceptProposedAction();
-    if (auto dropped = handlers_.textDropped) FieldTextBox::guarded([&] { dropped(text); });
+    if (listener_) FieldTextBox::guarded([&] { listener_->textDropped(text); });
 }
 
 QVariant FieldBox::inputMethodQuery(Qt::InputMethodQuery query) const {

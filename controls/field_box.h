@@ -55,8 +55,6 @@ public:
     void setTabStop(bool on);
     bool causesValidation() const;
     void setCausesValidation(bool on);
-    // The field's check before the focus leaves it (see ui::validation).
-    void setValidation(ui::validation::Handler handler);
 
     int32_t whatsThisHelpID() const { return editor_ ? editor_->whatsThisHelpID() : helpId_; }
     void setWhatsThisHelpID(int32_t id);
@@ -80,7 +78,9 @@ public:
     QString selText() const { return editor_ ? editor_->selText() : QString(); }
     void setSelText(const QString& text);
 
-    void setHandlers(FieldTextBox::Handlers handlers);
+    // Who hears of the box's events and runs the field's check before the focus leaves it
+    // (see FieldTextBox::Listener); nullptr once the field is gone.
+    void setListener(FieldTextBox::Listener* listener);
 
     // Paints the text again at once.
     void repaintText();
@@ -112,7 +112,7 @@ private:
     QPointer<FieldTextBox> editor_;
     // Where the mouse press that reached the box went, for the rest of its gesture.
     QPointer<QWidget> pressedOn_;
-    FieldTextBox::Handlers handlers_;
+    FieldTextBox::Listener* listener_ = nullptr;
     QString text_;
     ui::OleColor foreColor_ = ui::syscolor::WindowText;
     ui::OleColor backColor_ = ui::syscolor::WindowBackground;
@@ -127,7 +127,6 @@ private:
     bool causes_ = true;
     bool causesSet_ = false;
     bool causesRegistered_ = false;
-    ui::validation::Handler validate_;
     // A new editor leaves its input-method settings alone until a mode is set.
     bool imeModeSet_ = false;
     QFont font_;

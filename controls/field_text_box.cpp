@@ -57,7 +57,7 @@ FieldTextBox::FieldTextBox(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setMouseTracking(true);
     // Called in place, as the signal is emitted: the field's Change runs inside the write.
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (auto changed = handlers_.changed) changed();
+        if (listener_) listener_->changed();
     });
     applyPalette();
     applyFrame();
@@ -251,6 +251,15 @@ void FieldTextBox::setTabStop(bool on) {
     setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+void FieldTextBox::setListener(Listener* listener) {
+    listener_ = listener;
+    // The rule holds a record for each widget with a check; a box nobody listens to has none.
+    if (!listener) return ui::validation::setHandler(this, {});
+    ui::validation::setHandler(this, [box = QPointer<FieldTextBox>(this)](bool& cancel) {
+        if (box && box->listener_) box->listener_->validate(cancel);
+    });
+}
+
 bool FieldTextBox::causesValidation() const {
     return ui::validation::causesValidation(this);
 }
@@ -342,7 +351,7 @@ void FieldTextBox::guarded(const std::function<void()>& f) {
 }
 
 int16_t FieldTextBox::runKeyPress(int16_t keyAscii) {
-    if (handlers_.keyPress) guarded([&] { handlers_.keyPress(keyAscii); });
+    if (listener_) guarded([&] { listener_->keyPress(keyAscii); });
     return keyAscii;
 }
 
@@ -353,8 +362,8 @@ void FieldTextBox::keyPressEvent(QKeyEvent* e) {
 
     const int16_t original = keys::KeyCodeOf(*e);
     int16_t code = original;
-    if (code != 0 && handlers_.keyDown)
-        guarded([&] { handlers_.keyDown(code, keys::ShiftOf(e->modifiers())); });
+    if (code != 0 && listener_)
+        guarded([&] { listener_->keyDown(code, keys::ShiftOf(e->modifiers())); });
 
     // A key that types works through its characters: what the key press left of them is
     // typed, whatever key down did to the code. A key that types nothing works through its
@@ -384,10 +393,10 @@ void FieldTextBox::keyPressEvent(QKeyEvent* e) {
 
 void FieldTextBox::keyReleaseEvent(QKeyEvent* e) {
     // A held key repeats its key down but is released once.
-    if (!e->isAutoRepeat() && handlers_.keyUp) {
+    if (!e->isAutoRepeat() && listener_) {
         int16_t code = keys::KeyCodeOf(*e);
         const int16_t shift = keys::ShiftOf(e->modifiers());
-        if (code != 0) guarded([&] { handlers_.keyUp(code, shift); });
+        if (code != 0) guarded([&] { listener_->keyUp(code, shift); });
     }
     QPlainTextEdit::keyReleaseEvent(e);
 }
@@ -396,7 +405,7 @@ void FieldTextBox::inputMethodEvent(QInputMethodEvent* e) {
     // What an input method commits is typed like keys, one character after the other, so that
     // each one is judged against the text as the ones before it left it.
     const QString commit = e->commitString();
-    if (commit.isEmpty() || !handlers_.keyPress) return QPlainTextEdit::inputMethodEvent(e);
+    if (commit.isEmpty() || !listener_) return QPlainTextEdit::inputMethodEvent(e);
     bool first = true;
     for (QChar ch : commit) {
         const int16_t a = runKeyPress(int16_t(ch.unicode()));
@@ -418,36 +427,35 @@ void FieldTextBox::focusInEvent(QFocusEvent* e) {
     // The activation coming back (a message box closed) is no entry; but a box that gets the
     // focus for the first time with its window's activation has been entered.
     if (inside_ && !ui::validation::isFocusMove(e)) return;
-    if (inside_ && handlers_.left) guarded(handlers_.left);  // an exit that was not reported
+    if (inside_ && listener_) guarded([&] { listener_->left(); });  // an unreported exit
     inside_ = true;
-    if (handlers_.entered) guarded(handlers_.entered);
+    if (listener_) guarded([&] { listener_->entered(); });
 }
 
 void FieldTextBox::focusOutEvent(QFocusEvent* e) {
     QPlainTextEdit::focusOutEvent(e);
     if (!inside_ || !ui::validation::isFocusMove(e)) return;
     inside_ = false;
-    if (handlers_.left) guarded(handlers_.left);
+    if (listener_) guarded([&] { listener_->left(); });
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------
 
 void FieldTextBox::reportMouse(const char* name, QMouseEvent* e) {
     // Viewport positions, as the box's own: the field's coordinates, since the box covers it.
-    reportMouse(handlers_, name, e, QPointF(viewport()->pos()));
+    reportMouse(listener_, name, e, QPointF(viewport()->pos()));
 }
 
-void FieldTextBox::reportMouse(const Handlers& handlers, const char* name, QMouseEvent* e,
+void FieldTextBox::reportMouse(Listener* listener, const char* name, QMouseEvent* e,
                                QPointF offset) {
-    if (!handlers.mouse) return;
+    if (!listener) return;
     const QPointF at = e->position() + offset;
     const bool move = e->type() == QEvent::MouseMove;
     const int16_t button = buttonMask(move ? e->buttons() : Qt::MouseButtons(e->button()));
     const int16_t shift = keys::ShiftOf(e->modifiers());
     const float x = float(ui::pixelsToTwips(at.x()));
     const float y = float(ui::pixelsToTwips(at.y()));
-    const auto mouse = handlers.mouse;
-    guarded([&] { mouse(name, button, shift, x, y); });
+    guarded([&] { listener->mouse(name, button, shift, x, y); });
 }
 
 void FieldTextBox::mousePressEvent(QMouseEvent* e) {
@@ -463,7 +471,7 @@ void FieldTextBox::mouseReleaseEvent(QMouseEvent* e) {
     const bool click = clickArmed_ && e->button() == Qt::LeftButton &&
                        viewport()->rect().contains(e->position().toPoint());
     clickArmed_ = false;
-    if (click && handlers_.click) guarded(handlers_.click);
+    if (click && listener_) guarded([&] { listener_->click(); });
 }
 
 void FieldTextBox::mouseMoveEvent(QMouseEvent* e) {
@@ -476,7 +484,7 @@ void FieldTextBox::mouseDoubleClickEvent(QMouseEvent* e) {
     // MouseUp, not another click.
     QPlainTextEdit::mouseDoubleClickEvent(e);
     clickArmed_ = false;
-    if (e->button() == Qt::LeftButton && handlers_.doubleClick) guarded(handlers_.doubleClick);
+    if (e->button() == Qt::LeftButton && listener_) guarded([&] { listener_->doubleClick(); });
 }
 
 // ---- Drops ----------------------------------------------------------------------------------
@@ -504,15 +512,15 @@ void FieldTextBox::dropEvent(QDropEvent* e) {
     }
     const QString text = e->mimeData()->text();
     e->acceptProposedAction();
-    if (handlers_.textDropped) guarded([&] { handlers_.textDropped(text); });
+    if (listener_) guarded([&] { listener_->textDropped(text); });
 }
 
 // Every paste (the keys, the context menu, the middle button) arrives here; the field decides.
 void FieldTextBox::insertFromMimeData(const QMimeData* source) {
-    if (!handlers_.textPasted) return QPlainTextEdit::insertFromMimeData(source);
+    if (!listener_) return QPlainTextEdit::insertFromMimeData(source);
     if (!source || !source->hasText()) return;
     const QString text = source->text();
-    guarded([&] { handlers_.textPasted(text); });
+    guarded([&] { listener_->textPasted(text); });
 }
 
 }  // namespace yflControls

@@ -3,7 +3,7 @@
 // field forwards (lock, colours as platform colour values, alignment, appearance, border, tab
 // stop, help id, maximum length, mask character, input-method mode) and selection by start and
 // length in UTF-16 units. It reports what the field's rules hang on: every key as key down, key
-// press and key up with the platform's codes (the handlers may change the code or the
+// press and key up with the platform's codes (the field may change the code or the
 // character), entering and leaving as real focus moves, the mouse with click and double click,
 // changes of the text, and dropped text. It holds no rules of the field: what typing, focus and
 // leaving do lives in yField.
@@ -79,34 +79,41 @@ public:
     QString selText() const;
     void setSelText(const QString& text);  // replaces the selection, caret after it
 
-    // What the field hangs on the box's events. A key handler may set the code or the
-    // character to 0 (the key loses its action, the character is not typed) or to another
-    // character (that one is typed). `entered` and `left` come only for real moves of the focus,
-    // not for a window losing and regaining the activation. Mouse positions are in twips from
-    // the box's top-left corner; the button and shift masks are the platform's.
-    struct Handlers {
-        std::function<void(int16_t& keyCode, int16_t shift)> keyDown;
-        std::function<void(int16_t& keyAscii)> keyPress;
-        std::function<void(int16_t& keyCode, int16_t shift)> keyUp;
-        std::function<void()> entered;
-        std::function<void()> left;
-        std::function<void(const char* event, int16_t button, int16_t shift, float x, float y)>
-            mouse;
-        std::function<void()> click;
-        std::function<void()> doubleClick;
-        std::function<void(const QString& text)> textDropped;
+    // What the field hangs on the box's events: the editor tells the field, which keeps itself
+    // alive for each call. A key call may set the code or the character to 0 (the key loses
+    // its action, the character is not typed) or to another character (that one is typed).
+    // `entered` and `left` come only for real moves of the focus, not for a window losing and
+    // regaining the activation. Mouse positions are in twips from the box's top-left corner;
+    // the button and shift masks are the platform's.
+    class Listener {
+    public:
+        virtual void keyDown(int16_t& keyCode, int16_t shift) = 0;
+        virtual void keyPress(int16_t& keyAscii) = 0;
+        virtual void keyUp(int16_t& keyCode, int16_t shift) = 0;
+        virtual void entered() = 0;
+        virtual void left() = 0;
+        virtual void mouse(const char* event, int16_t button, int16_t shift, float x, float y) = 0;
+        virtual void click() = 0;
+        virtual void doubleClick() = 0;
+        virtual void textDropped(const QString& text) = 0;
         // Text pasted: the field decides what of it goes in, and where.
-        std::function<void(const QString& text)> textPasted;
+        virtual void textPasted(const QString& text) = 0;
         // The text changed, once per replacement or edit.
-        std::function<void()> changed;
+        virtual void changed() = 0;
+        // Before the focus moves out to a control that causes validation (see ui::validation).
+        virtual void validate(bool& cancel) = 0;
+
+    protected:
+        ~Listener() = default;
     };
-    void setHandlers(Handlers handlers) { handlers_ = std::move(handlers); }
+    // The field goes before its editor may: it sets nullptr then, and the events reach nobody.
+    void setListener(Listener* listener);
 
     // Runs a handler; a failure inside it must not run through the toolkit's event loop.
     static void guarded(const std::function<void()>& f);
-    // Reports a mouse event to `handlers` at its position moved by `offset` (to the box's own
+    // Reports a mouse event to `listener` at its position moved by `offset` (to the box's own
     // coordinates).
-    static void reportMouse(const Handlers& handlers, const char* name, QMouseEvent* event,
+    static void reportMouse(Listener* listener, const char* name, QMouseEvent* event,
                             QPointF offset);
 
     // Whether the last event the editor had was of `type` and left unhandled, so that the
@@ -157,7 +164,7 @@ private:
     int32_t maxLength_ = 0;
     QString passwordChar_;
     int imeMode_ = 0;
-    Handlers handlers_;
+    Listener* listener_ = nullptr;
     // Between entering and leaving: a focus-in that only brings the activation back is no entry.
     bool inside_ = false;
     // A press inside the box that its release turns into a click.

@@ -63,13 +63,22 @@ yField::yField()
     // What shows under the editor, as the field's surface.
     mTextBox->ui::Surface::setBackColor(ui::syscolor::WindowBackground);
     mFont.show(ui::Font::create(kFieldFont, 9.75, ui::Font::kShiftJisCharset));
-    ConnectTextBox();
+    mTextBox->setListener(this);
+}
+
+template <typename T>
+void yField::StoreSeldom(T Seldom::*member, T value) {
+    if (!mSeldom) {
+        if (value == T()) return;
+        mSeldom = std::make_unique<Seldom>();
+    }
+    mSeldom.get()->*member = std::move(value);
 }
 
 yField::~yField() {
     // The inner box may outlive the field for a moment (its window goes later): from now on
     // its events reach nobody.
-    if (hasSurface() && mTextBox) mTextBox->setHandlers({});
+    if (hasSurface() && mTextBox) mTextBox->setListener(nullptr);
 }
 
 // ---- Lifecycle ------------------------------------------------------------------------------
@@ -82,7 +91,6 @@ void yField::Initialize() {
 void yField::InitProperties() {
     // A new field starts from these values as they are: none of them goes through its
     // property write, so no format is set from the type and the inner box keeps its own.
-    mvarCaption.clear();
     mvarColumnName = QStringLiteral("0");
     mvarFieldType = eftUnknown;
     mvarValue = Variant(QString());
@@ -91,16 +99,20 @@ void yField::InitProperties() {
     mvarModified = false;
     mvarSize = 0;
     mvarPrecision = 0;
-    mvarSQL.clear();
     mvarFieldFormat = QStringLiteral("@");
     mvarPressENTER = epeTAB;
     mvarIsHilight = true;
     mvarControled = true;
-    mvarDateBlank.clear();
     mvarMultiLine = false;
     mvarSyncFieldValue = true;
-    mvarMaxValue.clear();
-    mvarMinValue.clear();
+    if (mSeldom) {
+        // Table and Occurence stay as they were.
+        mSeldom->caption.clear();
+        mSeldom->sql.clear();
+        mSeldom->dateBlank.clear();
+        mSeldom->maxValue.clear();
+        mSeldom->minValue.clear();
+    }
 }
 
 void yField::ReadProperties(ui::PropertyBag& bag) {
@@ -113,7 +125,7 @@ void yField::ReadProperties(ui::PropertyBag& bag) {
     mTextBox->setForeColor(
         ui::colorFromVariant(read("ForeColor", int32_t(ui::syscolor::WindowText))));
     mFont.show(savedFont(bag, amb.font));
-    mvarCaption = textFromVariant(read("Caption", QString()));
+    StoreSeldom(&Seldom::caption, textFromVariant(read("Caption", QString())));
     mvarColumnName = textFromVariant(read("ColumnName", QStringLiteral("0")));
     mvarFieldType = longFromVariant(read("FieldType", int32_t(0)));
     mvarValue = read("Value", QString());
@@ -128,8 +140,8 @@ void yField::ReadProperties(ui::PropertyBag& bag) {
     mvarKeyNo = longFromVariant(read("KeyNo", int32_t(0)));
     mvarSize = longFromVariant(read("Size", int32_t(0)));
     mvarPrecision = longFromVariant(read("Precision", int32_t(0)));
-    mvarTable = savedReference(read("Table", Variant::nothing()));
-    mvarSQL = textFromVariant(read("SQL", QString()));
+    StoreSeldom(&Seldom::table, savedReference(read("Table", Variant::nothing())));
+    StoreSeldom(&Seldom::sql, textFromVariant(read("SQL", QString())));
     mvarField = savedReference(read("Field", Variant::nothing()));
     mvarFieldFormat = textFromVariant(read("FieldFormat", QStringLiteral("@")));
     mTextBox->setAlignment(shortArg(read("Alignment", int32_t(0))));
@@ -146,13 +158,13 @@ void yField::ReadProperties(ui::PropertyBag& bag) {
     // After BackColor and Locked: the saved enabled state decides the lock and the colour.
     SetEnabled(boolFromVariant(read("Enabled", true)));
     mTextBox->setPasswordChar(textFromVariant(read("PasswordChar", QString())));
-    mvarDateBlank = textFromVariant(read("DateBlank", QString()));
-    mvarOccurence = savedReference(read("Occurence", Variant::nothing()));
+    StoreSeldom(&Seldom::dateBlank, textFromVariant(read("DateBlank", QString())));
+    StoreSeldom(&Seldom::occurence, savedReference(read("Occurence", Variant::nothing())));
     mvarMultiLine = boolFromVariant(read("MultiLine", false));
     mvarSyncFieldValue = boolFromVariant(read("SyncFieldValue", true));
     mTextBox->setToolTipText(textFromVariant(read("ToolTipText", QString())));
-    mvarMaxValue = textFromVariant(read("MaxValue", QString()));
-    mvarMinValue = textFromVariant(read("MinValue", QString()));
+    StoreSeldom(&Seldom::maxValue, textFromVariant(read("MaxValue", QString())));
+    StoreSeldom(&Seldom::minValue, textFromVariant(read("MinValue", QString())));
 }
 
 void yField::WriteProperties(ui::PropertyBag& bag) {
@@ -165,7 +177,7 @@ void yField::WriteProperties(ui::PropertyBag& bag) {
     write("ForeColor", int32_t(mTextBox->foreColor()), int32_t(ui::syscolor::WindowText));
     write("Enabled", !mTextBox->locked(), true);
     write("Font", ObjectRef(mFont.font()), ObjectRef(amb.font));
-    write("Caption", mvarCaption, QString());
+    write("Caption", Caption(), QString());
     write("ColumnName", mvarColumnName, QStringLiteral("0"));
     write("FieldType", mvarFieldType, int32_t(0));
     write("Value", mvarValue, QString());
@@ -178,7 +190,7 @@ void yField::WriteProperties(ui::PropertyBag& bag) {
     write("Size", mvarSize, int32_t(0));
     write("Precision", mvarPrecision, int32_t(0));
     write("Table", nothing, nothing);
-    write("SQL", mvarSQL, QString());
+    write("SQL", SeldomText(&Seldom::sql), QString());
     write("FieldFormat", mvarFieldFormat, QStringLiteral("@"));
     write("Alignment", int32_t(mTextBox->alignment()), int32_t(0));
     write("Appearance", int16_t(mTextBox->appearance()), int32_t(1));
@@ -192,13 +204,13 @@ void yField::WriteProperties(ui::PropertyBag& bag) {
     write("IsHilight", mvarIsHilight, true);
     write("Controled", mvarControled, true);
     write("PasswordChar", mTextBox->passwordChar(), QString());
-    write("DateBlank", mvarDateBlank, QString());
+    write("DateBlank", SeldomText(&Seldom::dateBlank), QString());
     write("Occurence", nothing, nothing);
     write("MultiLine", mvarMultiLine, false);
     write("SyncFieldValue", mvarSyncFieldValue, true);
     write("ToolTipText", mTextBox->toolTipText(), QString());
-    write("MaxValue", mvarMaxValue, QString());
-    write("MinValue", mvarMinValue, QString());
+    write("MaxValue", SeldomText(&Seldom::maxValue), QString());
+    write("MinValue", SeldomText(&Seldom::minValue), QString());
 }
 
 void yField::Resize() {
@@ -246,7 +258,7 @@ void yField::SetEnabled(bool on) {
 
 void yField::SetCaption(const QString& caption) {
     ui::checkShownText(caption, QStringLiteral("Caption"));
-    mvarCaption = caption;
+    StoreSeldom(&Seldom::caption, caption);
     PropertyChanged(QStringLiteral("Caption"));
 }
 
@@ -383,18 +395,19 @@ void yField::SetPrecision(int32_t precision) {
 }
 
 void yField::SetTable(ObjectRef table) {
-    mvarTable = std::move(table);
+    StoreSeldom(&Seldom::table, std::move(table));
     PropertyChanged(QStringLiteral("Table"));
 }
 
 QString yField::SQL() {
     const Variant value = Value();
-    if (!mvarSQL.isEmpty()) return SqlFromTemplate(mvarSQL, value);
+    if (const QString sqlTemplate = SeldomText(&Seldom::sql); !sqlTemplate.isEmpty())
+        return SqlFromTemplate(sqlTemplate, value);
     return SqlLiteral(value, mvarFieldType);
 }
 
 void yField::SetSQL(const QString& sqlTemplate) {
-    mvarSQL = sqlTemplate;
+    StoreSeldom(&Seldom::sql, sqlTemplate);
     PropertyChanged(QStringLiteral("SQL"));
 }
 
@@ -507,17 +520,18 @@ void yField::SetPasswordChar(const QString& c) {
 }
 
 QString yField::DateBlank() {
-    mvarDateBlank = DateMaskOf(mvarFieldFormat);
-    return mvarDateBlank;
+    const QString mask = DateMaskOf(mvarFieldFormat);
+    StoreSeldom(&Seldom::dateBlank, mask);
+    return mask;
 }
 
 void yField::SetDateBlank(const QString& mask) {
-    mvarDateBlank = mask;
+    StoreSeldom(&Seldom::dateBlank, mask);
     PropertyChanged(QStringLiteral("DateBlank"));
 }
 
 void yField::SetOccurence(ObjectRef occurence) {
-    mvarOccurence = std::move(occurence);
+    StoreSeldom(&Seldom::occurence, std::move(occurence));
     PropertyChanged(QStringLiteral("Occurence"));
 }
 
@@ -545,25 +559,29 @@ void yField::SetToolTipText(const QString& text) {
 }
 
 QString yField::MaxValue() {
-    if (!mvarMaxValue.isEmpty() && ReadNumber(mvarMaxValue)) return mvarMaxValue;
+    if (const QString bound = SeldomText(&Seldom::maxValue); !bound.isEmpty() && ReadNumber(bound))
+        return bound;
     // Stored once derived: later changes of Size or Precision leave it until it is cleared.
-    mvarMaxValue = DerivedBound(mvarSize, mvarPrecision, false);
-    return mvarMaxValue;
+    const QString derived = DerivedBound(mvarSize, mvarPrecision, false);
+    StoreSeldom(&Seldom::maxValue, derived);
+    return derived;
 }
 
 void yField::SetMaxValue(const QString& bound) {
-    mvarMaxValue = bound;
+    StoreSeldom(&Seldom::maxValue, bound);
     PropertyChanged(QStringLiteral("MaxValue"));
 }
 
 QString yField::MinValue() {
-    if (!mvarMinValue.isEmpty() && ReadNumber(mvarMinValue)) return mvarMinValue;
-    mvarMinValue = DerivedBound(mvarSize, mvarPrecision, true);
-    return mvarMinValue;
+    if (const QString bound = SeldomText(&Seldom::minValue); !bound.isEmpty() && ReadNumber(bound))
+        return bound;
+    const QString derived = DerivedBound(mvarSize, mvarPrecision, true);
+    StoreSeldom(&Seldom::minValue, derived);
+    return derived;
 }
 
 void yField::SetMinValue(const QString& bound) {
-    mvarMinValue = bound;
+    StoreSeldom(&Seldom::minValue, bound);
     PropertyChanged(QStringLiteral("MinValue"));
 }
 
@@ -597,7 +615,7 @@ bool yField::CheckFieldValue() {
     CheckRequest request;
     request.text = Text();
     request.fieldType = mvarFieldType;
-    request.caption = mvarCaption;
+    request.caption = Caption();
     request.controlName = ambient().displayName;
     request.readDateMask = [this] { return DateBlank(); };
     request.readMaxValue = [this] { return MaxValue(); };
@@ -615,7 +633,7 @@ bool yField::CheckFieldValue() {
 void yField::ShowMessage(const QString& text, bool stopIcon) {
     ui::MessageBoxRequest request;
     request.text = text;
-    request.title = mvarCaption;
+    request.title = Caption();
     request.buttons = ui::msgbox::OKOnly;
     request.icon = stopIcon ? ui::msgbox::Critical : ui::msgbox::NoIcon;
     request.owner = surface();

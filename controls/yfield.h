@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "automation/object.h"
@@ -21,7 +22,7 @@
 
 namespace yflControls {
 
-class yField : public ui::UserControl {
+class yField : public ui::UserControl, private FieldTextBox::Listener {
 public:
     static inline const QString kClassId = QStringLiteral("yflControls.yField");
     // The events the field raises, in the order of its event interface; every argument is
@@ -53,7 +54,7 @@ public:
     // The live font object of the inner box: changing one of its attributes changes the box.
     ui::FontRef Font() const { return mFont.font(); }
     void SetFont(ui::FontRef font);
-    QString Caption() const { return mvarCaption; }
+    QString Caption() const { return mSeldom ? mSeldom->caption : QString(); }
     void SetCaption(const QString& caption);
     QString ColumnName() const { return mvarColumnName; }
     void SetColumnName(const QString& name);
@@ -85,7 +86,7 @@ public:
     void SetSize(int32_t size);
     int32_t Precision() const { return mvarPrecision; }
     void SetPrecision(int32_t precision);
-    automation::ObjectRef Table() const { return mvarTable; }
+    automation::ObjectRef Table() const { return mSeldom ? mSeldom->table : nullptr; }
     void SetTable(automation::ObjectRef table);
     // The value as an SQL literal, or the SQL template filled with it.
     QString SQL();
@@ -123,7 +124,7 @@ public:
     // written reads back as the mask.
     QString DateBlank();
     void SetDateBlank(const QString& mask);
-    automation::ObjectRef Occurence() const { return mvarOccurence; }
+    automation::ObjectRef Occurence() const { return mSeldom ? mSeldom->occurence : nullptr; }
     void SetOccurence(automation::ObjectRef occurence);
     bool MultiLine() const { return mvarMultiLine; }
     void SetMultiLine(bool on);
@@ -163,7 +164,21 @@ public:
 
 private:
     // ---- Input handling on the inner box's events (yfield_input.cpp) -----------------------
-    void ConnectTextBox();
+    // What the inner box tells the field, each call holding the field while it runs.
+    void keyDown(int16_t& keyCode, int16_t shift) override;
+    void keyPress(int16_t& keyAscii) override;
+    void keyUp(int16_t& keyCode, int16_t shift) override;
+    void entered() override;
+    void left() override;
+    void mouse(const char* event, int16_t button, int16_t shift, float x, float y) override;
+    void click() override;
+    void doubleClick() override;
+    void textDropped(const QString& text) override;
+    void textPasted(const QString& text) override;
+    void changed() override;
+    void validate(bool& cancel) override;
+    template <typename F>
+    void Held(F&& run);
     // The inner box's text changed: an enabled field becomes modified and raises Change.
     void TextBox_Change();
     void TextBox_KeyDown(int16_t& KeyCode, int16_t Shift);
@@ -215,23 +230,35 @@ private:
 
     ControlFont mFont;
 
-    QString mvarCaption;
     QString mvarColumnName = QStringLiteral("0");
     int32_t mvarFieldType = eftUnknown;
     bool mvarIsNotNull = false;
     int32_t mvarKeyNo = 0;
     int32_t mvarSize = 0;
     int32_t mvarPrecision = 0;
-    automation::ObjectRef mvarTable;
-    QString mvarSQL;
     int32_t mvarPressENTER = epeTAB;
     bool mvarIsHilight = true;
     bool mvarControled = true;
-    QString mvarDateBlank;
-    automation::ObjectRef mvarOccurence;
     bool mvarMultiLine = false;
-    QString mvarMaxValue;
-    QString mvarMinValue;
+    // What few fields set, made with the first value that is not blank: most fields of a screen
+    // have no caption, SQL template, date mask, bounds or host objects.
+    struct Seldom {
+        QString caption;
+        automation::ObjectRef table;
+        QString sql;
+        QString dateBlank;
+        automation::ObjectRef occurence;
+        QString maxValue;
+        QString minValue;
+    };
+    std::unique_ptr<Seldom> mSeldom;
+    // Stores `value` in the seldom part; a blank value where there is none yet makes none.
+    template <typename T>
+    void StoreSeldom(T Seldom::*member, T value);
+    QString SeldomText(QString Seldom::*member) const {
+        return mSeldom ? mSeldom.get()->*member : QString();
+    }
+
     // The inner box's input-method mode remembered on entry, put back on leaving.
     int32_t mvarSavedIMEMode = eimNone;
     // The inner box's tab stop remembered while the field is disabled.

@@ -39,32 +39,61 @@ bool keptBool(const Variant& v, bool before) {
 
 }  // namespace
 
-void yField::ConnectTextBox() {
-    // Each handler holds the field while it runs: a procedure it raises may remove the control,
-    // and the handler goes on reading the field once the procedure returns. A field that no
-    // owner holds (made on the stack) is run as it is.
-    const auto held = [this](auto handler) {
-        return [this, handler](auto&&... args) {
-            const std::shared_ptr<automation::Object> keep = weak_from_this().lock();
-            handler(args...);
-        };
-    };
-    FieldTextBox::Handlers h;
-    h.changed = held([this] { TextBox_Change(); });
-    h.keyDown = held([this](int16_t& code, int16_t shift) { TextBox_KeyDown(code, shift); });
-    h.keyPress = held([this](int16_t& ascii) { TextBox_KeyPress(ascii); });
-    h.keyUp = held([this](int16_t& code, int16_t shift) { TextBox_KeyUp(code, shift); });
-    h.entered = held([this] { TextBox_GotFocus(); });
-    h.left = held([this] { TextBox_LostFocus(); });
-    h.mouse = held([this](const char* event, int16_t button, int16_t shift, float x, float y) {
-        TextBox_Mouse(event, button, shift, x, y);
-    });
-    h.click = held([this] { raiseEvent(QStringLiteral("Click")); });
-    h.doubleClick = held([this] { raiseEvent(QStringLiteral("DblClick")); });
-    h.textDropped = held([this](const QString& text) { TextBox_OLEDragDrop(text); });
-    h.textPasted = held([this](const QString& text) { TextBox_Paste(text); });
-    mTextBox->setHandlers(std::move(h));
-    mTextBox->setValidation(held([this](bool& cancel) { TextBox_Validate(cancel); }));
+// Each call holds the field while it runs: a procedure it raises may remove the control, and
+// the call goes on reading the field once the procedure returns. A field that no owner holds
+// (made on the stack) is run as it is.
+template <typename F>
+void yField::Held(F&& run) {
+    const std::shared_ptr<automation::Object> keep = weak_from_this().lock();
+    run();
+}
+
+void yField::keyDown(int16_t& keyCode, int16_t shift) {
+    Held([&] { TextBox_KeyDown(keyCode, shift); });
+}
+
+void yField::keyPress(int16_t& keyAscii) {
+    Held([&] { TextBox_KeyPress(keyAscii); });
+}
+
+void yField::keyUp(int16_t& keyCode, int16_t shift) {
+    Held([&] { TextBox_KeyUp(keyCode, shift); });
+}
+
+void yField::entered() {
+    Held([&] { TextBox_GotFocus(); });
+}
+
+void yField::left() {
+    Held([&] { TextBox_LostFocus(); });
+}
+
+void yField::mouse(const char* event, int16_t button, int16_t shift, float x, float y) {
+    Held([&] { TextBox_Mouse(event, button, shift, x, y); });
+}
+
+void yField::click() {
+    Held([&] { raiseEvent(QStringLiteral("Click")); });
+}
+
+void yField::doubleClick() {
+    Held([&] { raiseEvent(QStringLiteral("DblClick")); });
+}
+
+void yField::textDropped(const QString& text) {
+    Held([&] { TextBox_OLEDragDrop(text); });
+}
+
+void yField::textPasted(const QString& text) {
+    Held([&] { TextBox_Paste(text); });
+}
+
+void yField::changed() {
+    Held([&] { TextBox_Change(); });
+}
+
+void yField::validate(bool& cancel) {
+    Held([&] { TextBox_Validate(cancel); });
 }
 
 void yField::TextBox_Change() {

@@ -163,6 +163,37 @@ TEST_F(FieldProperties, EveryWriteNotifiesUnderItsOwnName) {
     EXPECT_EQ(f->Field(), other);
 }
 
+TEST_F(FieldProperties, NewSettingsClearTheTextsAndKeepTheHostObjects) {
+    auto f = doc.addField("txtA");
+    automation::Object& o = *doc.extender("txtA");
+    ObjectRef other = ui::Font::create("x", 9);
+    o.let(u"Caption", "金額");
+    o.let(u"SQL", "amount = ?");
+    o.let(u"DateBlank", "x");
+    o.let(u"MaxValue", "100");
+    o.let(u"MinValue", "-5");
+    o.set(u"Table", other);
+    o.set(u"Occurence", other);
+    ASSERT_EQ(f->SQL(), QStringLiteral("amount = "));
+
+    f->InitProperties();
+    EXPECT_EQ(f->Caption(), QString());
+    EXPECT_EQ(f->SQL(), QStringLiteral(" '' ")) << "no template left";
+    EXPECT_EQ(f->Table(), other);
+    EXPECT_EQ(f->Occurence(), other);
+    const QStringList keys = doc.container->saveSettings(u"txtA").keys();
+    for (const char* name : {"Caption", "SQL", "DateBlank", "MaxValue", "MinValue"})
+        EXPECT_FALSE(keys.contains(QString::fromLatin1(name))) << name;
+
+    // A blank written over a stored text is blank again; so is Nothing over an object.
+    o.let(u"Caption", "c");
+    o.let(u"Caption", "");
+    EXPECT_EQ(f->Caption(), QString());
+    o.set(u"Table", Variant::nothing());
+    EXPECT_FALSE(f->Table());
+    EXPECT_EQ(f->Occurence(), other);
+}
+
 TEST_F(FieldProperties, FieldTypeSetsTheFormatOfKnownTypesOnly) {
     auto f = doc.addField("txtA");
     controlstest::ChangeLog log(*f);
