@@ -57,7 +57,10 @@ void CtrlExtender::SetControlExtender(ObjectRef extender) {
     std::weak_ptr<Object> self = weak_from_this();
     mListener = mControlExtender->connectEvents([self](const QString& event, Args args) {
         auto me = std::static_pointer_cast<CtrlExtender>(self.lock());
-        if (!me || event.compare(u"ObjectEvent", Qt::CaseInsensitive) != 0 || args.empty()) return;
+        // The extender names its event in these letters: the exact comparison settles it.
+        const bool objectEvent =
+            event == u"ObjectEvent" || event.compare(u"ObjectEvent", Qt::CaseInsensitive) == 0;
+        if (!me || !objectEvent || args.empty()) return;
         me->onObjectEvent(args[0]);
     });
 }

@@ -220,6 +220,10 @@ void Object::disconnectEvents(int id) {
     if (events_) events_->listeners.disconnect(id);
 }
 
+bool Object::hasEventListeners() const {
+    return events_ && !events_->listeners.empty();
+}
+
 bool Object::raiseEvent(const QString& name, Args args) {
     if (!events_ || events_->listeners.empty()) return false;
     if (events_->quiet && events_->quiet->has(name)) return false;

@@ -197,6 +197,9 @@ public:
     // Event listeners, called in the order they connected; the returned id disconnects.
     int connectEvents(EventHandler handler);
     void disconnectEvents(int id);
+    // Whether an event raised now would reach anyone: an object that relays its events in a
+    // wrapper (an extender's ObjectEvent) makes the wrapper only for someone to receive it.
+    bool hasEventListeners() const;
 
     template <class T>
     std::shared_ptr<T> self() { return std::static_pointer_cast<T>(shared_from_this()); }

@@ -55,18 +55,19 @@ ControlContainer::ControlContainer(QWidget* surface, ScaleMode unit)
 ControlContainer::~ControlContainer() {
     const bool surfaceGoesToo = endsWithSurface_ && surface_;
     for (size_t i = controls_.size(); i-- > 0;) {
-        release(controls_[i], listeners_[i], true);
+        release(controls_[i], true);
         if (surfaceGoesToo) controls_[i]->control()->leaveSurfaceToDocument();
     }
 }
 
 // Terminates (when asked) and lets go of one control: whoever still holds it or its extender
 // keeps an object that no longer reaches this document.
-void ControlContainer::release(const ExtenderRef& e, int listener, bool terminate) {
+void ControlContainer::release(const ExtenderRef& e, bool terminate) {
     const auto& control = e->control();
     // A control whose window is already gone cannot run its handlers any more.
     if (terminate && control->hasSurface()) control->sendTerminate();
-    control->disconnectPropertyChanged(listener);
+    control->setRecordingChanges(false);
+    control->clearChangedProperties();
     e->leaveDocument();
     control->detach();
 }
@@ -120,8 +121,6 @@ int ControlContainer::indexOf(QStringView name) const {
 
 void ControlContainer::eraseAt(size_t i) {
     controls_.erase(controls_.begin() + i);
-    changed_.erase(changed_.begin() + i);
-    listeners_.erase(listeners_.begin() + i);
     index_.clear();
     for (size_t k = 0; k < controls_.size(); ++k)
         index_.insert(controls_[k]->name().toCaseFolded(), int(k));
@@ -218,20 +217,6 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
     extender->connectControl();
     index_.insert(name.toCaseFolded(), int(controls_.size()));
     controls_.push_back(extender);
-    auto changed = std::make_shared<QStringList>();
-    changed_.push_back(changed);
-    int listener = control->connectPropertyChanged([changed](const QString& property) {
-        // Written in the same letters each time (a control reports its own names), so the
-        // exact comparison nearly always settles it.
-        if (changed->contains(property) || changed->contains(property, Qt::CaseInsensitive)) {
-            // Recorded already: the same report changes nothing until the record is emptied,
-            // which changes the routes.
-            automation::ignoreEvent();
-            return;
-        }
-        *changed << property;
-    });
-    listeners_.push_back(listener);
 
     try {
         control->sendInitialize();
@@ -243,8 +228,8 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
             control->InitProperties();
         }
         control->setLoading(false);
-        changed->clear();
-        automation::eventRoutesChanged();
+        control->clearChangedProperties();
+        control->setRecordingChanges(true);
         control->notifyResize();
         settlePostedRequests(s);
     } catch (...) {
@@ -252,7 +237,7 @@ ExtenderRef ControlContainer::place(std::shared_ptr<UserControl> control, const 
         control->setLoading(false);
         int i = indexOf(name);
         if (i >= 0) eraseAt(size_t(i));
-        release(extender, listener, true);
+        release(extender, true);
         throw;
     }
     return extender;
@@ -264,25 +249,21 @@ void ControlContainer::remove(QStringView name) {
         throw Error(kControlNotFound,
                     QStringLiteral("Control '%1' not found").arg(name.toString()));
     ExtenderRef e = controls_[i];
-    int listener = listeners_[i];
     eraseAt(size_t(i));
     if (e->control()->hasSurface()) e->control()->surface()->hide();
-    release(e, listener, true);
+    release(e, true);
 }
 
 PropertyBag ControlContainer::saveSettings(QStringView name) const {
     ExtenderRef e = item(name);
     PropertyBag bag;
     e->control()->WriteProperties(bag);
-    changed_[indexOf(name)]->clear();
-    // The reports the record ignored since it was last emptied count again.
-    automation::eventRoutesChanged();
+    e->control()->clearChangedProperties();
     return bag;
 }
 
 QStringList ControlContainer::changedProperties(QStringView name) const {
-    item(name);
-    return *changed_[indexOf(name)];
+    return item(name)->control()->changedProperties();
 }
 
 bool ControlContainer::ValidateControls() {

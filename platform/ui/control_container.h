@@ -106,14 +106,11 @@ private:
     FontRef font_;
     bool userMode_ = true;
     bool endsWithSurface_ = false;
-    void release(const ExtenderRef& e, int listener, bool terminate);
+    void release(const ExtenderRef& e, bool terminate);
 
     std::vector<ExtenderRef> controls_;
-    // Per control: the properties changed since saved (shared with its change listener).
-    std::vector<std::shared_ptr<QStringList>> changed_;
     // Folded name -> position, so that finding a control does not walk the document.
     QHash<QString, int> index_;
-    std::vector<int> listeners_;  // per control: its PropertyChanged listener
 };
 
 }  // namespace ui

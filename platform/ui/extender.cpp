@@ -100,6 +100,11 @@ Extender::~Extender() {
 void Extender::connectControl() {
     if (listener_) return;
     listener_ = control_->connectEvents([this](const QString& event, Args args) {
+        // Nobody to hear it: ignored, as the delivery would find, with no event object made.
+        if (!hasEventListeners()) {
+            automation::ignoreEvent();
+            return;
+        }
         auto info = std::make_shared<EventInfo>(event, args);
         // The parameters point into the control's own arguments: they must not outlive the event.
         struct Expire {

@@ -54,6 +54,20 @@ UserControl::~UserControl() {
 }
 
 void UserControl::PropertyChanged(const QString& name) {
+    if (recordingChanges_) {
+        // A control reports its own names in the same letters each time, so the exact
+        // comparison nearly always settles it; names of another length never match in any
+        // letter case, and most of a control's names differ in length.
+        bool recorded = false;
+        for (const QString& n : std::as_const(changed_))
+            if (n.size() == name.size() &&
+                (n == name || n.compare(name, Qt::CaseInsensitive) == 0)) {
+                recorded = true;
+                break;
+            }
+        if (!recorded) changed_.append(name);
+    }
+    if (changeListeners_.empty()) return;
     const uint64_t routes = automation::eventRouteGeneration();
     if (quietChangesGeneration_ == routes)
         for (const QString& quiet : quietChanges_)

@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <memory>
@@ -85,6 +86,14 @@ public:
     int connectPropertyChanged(std::function<void(const QString& name)> listener);
     void disconnectPropertyChanged(int id);
 
+    // The container's record of the properties reported changed since the settings were last
+    // saved: each name once, in the letters and the order of its first report. Reports are
+    // recorded only while the container keeps the record (not while it places the control,
+    // whose first settings are no change).
+    const QStringList& changedProperties() const { return changed_; }
+    void clearChangedProperties() { changed_.clear(); }
+    void setRecordingChanges(bool on) { recordingChanges_ = on; }
+
     // ---- The control's own measures, in twips ----------------------------------------------
     double width() const;
     double height() const;
@@ -139,6 +148,11 @@ private:
     std::weak_ptr<Extender> extender_;
     ControlContainer* container_ = nullptr;
     automation::ListenerList<std::function<void(const QString&)>> changeListeners_;
+    // Kept in the control, which the report is touching already: a field reports Value with
+    // each value written, and a record held by the container would be reached through a
+    // listener for each of them.
+    QStringList changed_;
+    bool recordingChanges_ = false;
     // The last properties whose report every listener ignored, and the route generation that
     // holds for: a field reports Value with each value written, which its host has recorded
     // after the first. Kept in the control, which the report is touching already.

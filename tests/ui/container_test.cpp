@@ -413,3 +413,22 @@ TEST(Extender, ChangedPropertiesAreRecordedOnceAndAgainAfterEachSave) {
     e->let(QStringLiteral("Caption"), Variant("f"));
     EXPECT_EQ(heard, QStringList({"Caption"}));
 }
+
+TEST(Extender, ChangedPropertiesKeepTheOrderAndLettersOfTheirFirstReport) {
+    Document doc(ScaleMode::Twips);
+    ExtenderRef e = doc.controls->add(Probe::kClass, QStringLiteral("deptno_1"));
+    UserControl& control = *e->control();
+    for (const char* name : {"Value", "Caption", "VALUE", "value", "Caption", "Font"})
+        control.PropertyChanged(QString::fromLatin1(name));
+    EXPECT_EQ(doc.controls->changedProperties(QStringLiteral("DEPTNO_1")),
+              QStringList({"Value", "Caption", "Font"}));
+    doc.controls->saveSettings(QStringLiteral("deptno_1"));
+    control.PropertyChanged(QStringLiteral("caption"));
+    EXPECT_EQ(doc.controls->changedProperties(QStringLiteral("deptno_1")),
+              QStringList({"caption"}));
+
+    // A control out of its document keeps no record.
+    doc.controls->remove(QStringLiteral("deptno_1"));
+    control.PropertyChanged(QStringLiteral("Value"));
+    EXPECT_TRUE(control.changedProperties().isEmpty());
+}
