@@ -120,7 +120,8 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
             mProcedureEvents = table.eventsOf(mSite->name());
             mProceduresSerial = table.serial();
         }
-        if (mProcedureEvents.isEmpty() || !mProcedureEvents.contains(eventName.toLower())) {
+        if (mProcedureEvents.isEmpty() ||
+            !mProcedureEvents.contains(eventName, Qt::CaseInsensitive)) {
             // Decided by the name alone, as ignoreIfDecidedByName would find: the extender's
             // own event, through the collection that built this forwarder, to its host.
             if (known) automation::ignoreEvent();

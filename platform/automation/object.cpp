@@ -1,7 +1,7 @@
 // Late binding through member tables, event delivery, and the walk over a snapshot of items.
 #include "object.h"
 
-#include <algorithm>
+#include <QVarLengthArray>
 
 #include "conversions.h"
 #include "error.h"
@@ -166,32 +166,14 @@ bool VectorEnumerator::next(Variant& out) {
 // that asking about one does not reach for a second block of memory.
 namespace {
 struct QuietEvents {
-    static constexpr size_t kKeptInPlace = 4;
-
     uint64_t generation = 0;
-    size_t count = 0;
-    QString inPlace[kKeptInPlace];
-    std::vector<QString> more;
+    QVarLengthArray<QString, 4> names;
 
     bool has(const QString& name) const {
         if (generation != eventRouteGeneration()) return false;
-        for (size_t i = 0; i < std::min(count, kKeptInPlace); ++i)
-            if (inPlace[i] == name) return true;
-        for (const QString& n : more)
+        for (const QString& n : names)
             if (n == name) return true;
         return false;
-    }
-    void clear() {
-        for (size_t i = 0; i < std::min(count, kKeptInPlace); ++i) inPlace[i].clear();
-        more.clear();
-        count = 0;
-    }
-    void add(const QString& name) {
-        if (count < kKeptInPlace)
-            inPlace[count] = name;
-        else
-            more.push_back(name);
-        ++count;
     }
 };
 }  // namespace
@@ -235,9 +217,9 @@ bool Object::raiseEvent(const QString& name, Args args) {
         if (!quiet) quiet = std::make_unique<QuietEvents>();
         if (quiet->generation != routes) {
             quiet->generation = routes;
-            quiet->clear();
+            quiet->names.clear();
         }
-        quiet->add(name);
+        quiet->names.push_back(name);
     }
     return false;
 }
