@@ -42,11 +42,6 @@ MakeButtonsForAssistiveTechnology& accessibility() {
     return *observer;
 }
 
-bool isMouseEvent(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
 }  // namespace
 
 // ---- The button -----------------------------------------------------------------------------
@@ -244,10 +239,7 @@ void CommandSurface::forward(QEvent* e) {
         // The button lies exactly over the surface: a point of the surface is the same point
         // of the button.
         auto* m = static_cast<QMouseEvent*>(e);
-        QMouseEvent copy(type, m->position(), m->scenePosition(), m->globalPosition(), m->button(),
-                         m->buttons(), m->modifiers(), m->pointingDevice());
-        copy.setTimestamp(m->timestamp());
-        QCoreApplication::sendEvent(b.data(), &copy);
+        sendMouseCopy(b.data(), *m, m->position());
     } else {
         QCoreApplication::sendEvent(b.data(), e);
     }

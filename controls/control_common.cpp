@@ -1,6 +1,7 @@
 // The font watching and the Font property shared by the data-entry controls.
 #include "control_common.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 
 namespace yflControls {
@@ -64,6 +65,18 @@ void PassedOnEvent::note(const QEvent* event, bool handled) {
         event->type() == QEvent::MouseMove &&
         static_cast<const QMouseEvent*>(event)->buttons() == Qt::NoButton;
     type_ = (!handled || !event->isAccepted()) && !moveWithoutButton ? event->type() : QEvent::None;
+}
+
+bool isMouseEvent(QEvent::Type type) {
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
+void sendMouseCopy(QWidget* to, const QMouseEvent& m, const QPointF& at) {
+    QMouseEvent copy(m.type(), at, m.scenePosition(), m.globalPosition(), m.button(), m.buttons(),
+                     m.modifiers(), m.pointingDevice());
+    copy.setTimestamp(m.timestamp());
+    QCoreApplication::sendEvent(to, &copy);
 }
 
 }  // namespace yflControls

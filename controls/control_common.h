@@ -1,11 +1,13 @@
 // What the data-entry controls share: the live font object each of them watches, the Font
 // property of their member tables and saved settings, the readers of saved settings by key, the
-// 16-bit arguments of their properties and key events, and the mark of an event that a widget
-// inside a control's surface left to the surface.
+// 16-bit arguments of their properties and key events, and what passes between a control's
+// surface and the widget inside it (the mark of an event the widget left to the surface, and
+// the copy of a mouse event the surface hands to the widget).
 #pragma once
 
 #include <QEvent>
 #include <QFont>
+#include <QPointF>
 #include <QString>
 #include <functional>
 
@@ -15,6 +17,9 @@
 #include "ui/font.h"
 #include "ui/property_bag.h"
 #include "ui/user_control.h"
+
+class QMouseEvent;
+class QWidget;
 
 namespace yflControls {
 
@@ -45,6 +50,12 @@ public:
 private:
     QEvent::Type type_ = QEvent::None;
 };
+
+// The mouse button and move events that a surface hands on to the widget inside it.
+bool isMouseEvent(QEvent::Type type);
+// Sends `to` a copy of the mouse event `m` at `at` (a point of `to`), with its buttons,
+// modifiers, device and time.
+void sendMouseCopy(QWidget* to, const QMouseEvent& m, const QPointF& at);
 
 // The live font object of a control. A change of one of its attributes (ctl.Font.Bold = True)
 // shows on the control's children and tells the host, as assigning another font does.

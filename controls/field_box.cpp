@@ -25,11 +25,6 @@ void invalidValue() {
     throw automation::Error(automation::errc::InvalidPropertyValue);
 }
 
-bool isMouseEvent(QEvent::Type type) {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
 }  // namespace
 
 FieldBox::FieldBox(ui::UserControl* owner, QWidget* parent) : ui::Surface(owner, parent) {
@@ -354,10 +349,7 @@ void FieldBox::forward(QEvent* e) {
         if (type == QEvent::MouseButtonRelease && m->buttons() == Qt::NoButton)
             pressedOn_ = nullptr;
         const QPointF at = to == viewport ? inViewport(m->position()) : m->position();
-        QMouseEvent copy(type, at, m->scenePosition(), m->globalPosition(), m->button(),
-                         m->buttons(), m->modifiers(), m->pointingDevice());
-        copy.setTimestamp(m->timestamp());
-        QCoreApplication::sendEvent(to.data(), &copy);
+        sendMouseCopy(to.data(), *m, at);
     } else if (type == QEvent::Wheel) {
         auto* w = static_cast<QWheelEvent*>(e);
         QWheelEvent copy(inViewport(w->position()), w->globalPosition(), w->pixelDelta(),
