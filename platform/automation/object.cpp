@@ -224,6 +224,16 @@ bool Object::raiseEvent(const QString& name, Args args) {
     return false;
 }
 
+bool Object::raiseEvent(const QString& name, Args args, QuietEvent& quiet) {
+    const uint64_t routes = eventRouteGeneration();
+    if (quiet.generation_ == routes) return false;
+    if (raiseEvent(name, args)) return true;
+    // Nobody has it, or everybody ignored it, as the routes stood all along: a listener that
+    // connects later changes the routes.
+    if (eventRouteGeneration() == routes) quiet.generation_ = routes;
+    return false;
+}
+
 bool Object::deliverEvent(const QString& name, Args args) {
     if (!events_ || events_->listeners.empty()) return false;
     // The object may lose its last owner while the event is being delivered.
