@@ -206,6 +206,14 @@ bool Object::hasEventListeners() const {
     return events_ && !events_->listeners.empty();
 }
 
+size_t Object::eventListenerCount() const {
+    return events_ ? events_->listeners.size() : 0;
+}
+
+bool Object::hasEventListener(int id) const {
+    return events_ && events_->listeners.has(id);
+}
+
 bool Object::raiseEvent(const QString& name, Args args) {
     if (!events_ || events_->listeners.empty()) return false;
     if (events_->quiet && events_->quiet->has(name)) return false;

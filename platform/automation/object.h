@@ -214,6 +214,8 @@ public:
     // Whether an event raised now would reach anyone: an object that relays its events in a
     // wrapper (an extender's ObjectEvent) makes the wrapper only for someone to receive it.
     bool hasEventListeners() const;
+    size_t eventListenerCount() const;
+    bool hasEventListener(int id) const;
 
     template <class T>
     std::shared_ptr<T> self() { return std::static_pointer_cast<T>(shared_from_this()); }
