@@ -1,7 +1,8 @@
 // Loading a data document into the screen (the data control's SetXML on a started engine
 // document: every field emptied, then the document's values written into the fields) against
 // the reader alone on the same document and the same names, whose live controls only store
-// the value. Both are timed in each iteration and the ratio per row is `vs_reader`.
+// the value. Both are timed in each iteration and the ratio per row is `vs_reader`; the
+// first load and the later ones are also given apart.
 // Run offscreen: QT_QPA_PLATFORM=offscreen build/bin/bench_engine
 #include <benchmark/benchmark.h>
 
@@ -103,6 +104,9 @@ void BM_ScreenLoad(benchmark::State& state) {
     const QString documents[2] = {documentWithRows(rows, 1), documentWithRows(rows, 2)};
 
     double screenMs = 0, readerMs = 0;
+    // The first load of a screen also finds out which of its events nobody handles; later
+    // loads know it.
+    double firstScreenMs = 0, firstReaderMs = 0;
     int iteration = 0;
     for (auto _ : state) {
         const QString& text = documents[iteration++ % 2];
@@ -113,6 +117,10 @@ void BM_ScreenLoad(benchmark::State& state) {
         clock.restart();
         reader->SetXML(text);
         const double alone = clock.nsecsElapsed() / 1e6;
+        if (iteration == 1) {
+            firstScreenMs = screen;
+            firstReaderMs = alone;
+        }
         screenMs += screen;
         readerMs += alone;
         state.SetIterationTime((screen + alone) / 1e3);
@@ -120,6 +128,9 @@ void BM_ScreenLoad(benchmark::State& state) {
     state.counters["screen_us_per_row"] = screenMs * 1e3 / iteration / rows;
     state.counters["reader_us_per_row"] = readerMs * 1e3 / iteration / rows;
     state.counters["vs_reader"] = screenMs / readerMs;
+    state.counters["first_vs_reader"] = firstScreenMs / firstReaderMs;
+    if (iteration > 1)
+        state.counters["later_vs_reader"] = (screenMs - firstScreenMs) / (readerMs - firstReaderMs);
 }
 BENCHMARK(BM_ScreenLoad)
     ->Arg(100)

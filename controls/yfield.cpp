@@ -7,6 +7,7 @@
 #include "automation/error.h"
 #include "field_rules.h"
 #include "frmzoom.h"
+#include "ui/deferred_empty.h"
 #include "ui/dialogs.h"
 #include "ui/surface.h"
 #include "ui/values.h"
@@ -284,16 +285,22 @@ Variant yField::Value() {
         }
     }
     // 2. The host may translate the stored value in place.
-    raiseEvent(QStringLiteral("DecodeValue"), Args(&mvarValue, 1));
+    raiseEvent(QStringLiteral("DecodeValue"), Args(&mvarValue, 1), mDecodeValueQuiet);
     return mvarValue;
 }
 
 void yField::SetValue(const Variant& value) {
     Variant working = value;
-    raiseEvent(QStringLiteral("EncodeValue"), Args(&working, 1));
+    raiseEvent(QStringLiteral("EncodeValue"), Args(&working, 1), mEncodeValueQuiet);
     // A value whose text cannot be shown is refused whole: the field keeps the one it had.
     QString shown = DisplayText(working, mvarFieldFormat);
     ui::checkShownText(shown, QStringLiteral("Value"));
+    if (emptyPending()) {
+        // The emptying put off goes with this value: of what it did, only the end of the
+        // accepted text's check outlasts a write.
+        ui::DeferredEmpty::taken(*this);
+        mCheckedText.reset();
+    }
     mvarValue = working;
     ShowText(shown);
     if (mvarSyncFieldValue && mvarField && !mMirroring) {
@@ -316,6 +323,23 @@ void yField::prefetchReferences(int depth) const {
     const uintptr_t box = reinterpret_cast<uintptr_t>(mTextBox);
     for (uintptr_t at = 0; at < sizeof(FieldBox); at += 64)
         __builtin_prefetch(reinterpret_cast<const void*>(box + at));
+}
+
+bool yField::canEmptyLater() const {
+    // Emptying now would raise EncodeValue and Change and report Value, and a bound object
+    // would take the empty value; an editor would also lose its cursor and undo history to
+    // the empty text in between.
+    return mEncodeValueQuiet.known() && mChangeQuiet.known() &&
+           changeReportIsQuiet(QStringLiteral("Value")) && !(mvarSyncFieldValue && mvarField) &&
+           hasSurface() && !mTextBox->hasEditor();
+}
+
+Variant yField::invoke(int id, automation::CallKind kind, automation::Args args) {
+    if (emptyPending()) {
+        static const int value = yField::classInfo().find(u"Value");
+        if (!(id == value && kind == automation::CallKind::Let)) ui::DeferredEmpty::emptyWaiting();
+    }
+    return UserControl::invoke(id, kind, args);
 }
 
 void yField::ShowValueText(const Variant& value) {

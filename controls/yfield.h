@@ -161,6 +161,10 @@ public:
     void Resize() override;
     void Terminate() override;
     void prefetchReferences(int depth) const override;
+    bool canEmptyLater() const override;
+    // Late-bound calls on a field waiting to be emptied find it emptied first.
+    automation::Variant invoke(int id, automation::CallKind kind, automation::Args args) override;
+    using UserControl::invoke;
 
 private:
     // ---- Input handling on the inner box's events (yfield_input.cpp) -----------------------
@@ -227,6 +231,10 @@ private:
     // Set while the value is being mirrored to or from Field, so that two fields bound to
     // each other do not mirror back and forth without end.
     bool mMirroring = false;
+    // The events raised with every value written or read, when nobody handles them.
+    automation::QuietEvent mEncodeValueQuiet;
+    automation::QuietEvent mDecodeValueQuiet;
+    automation::QuietEvent mChangeQuiet;
 
     ControlFont mFont;
 

@@ -101,7 +101,7 @@ void yField::TextBox_Change() {
     // Settings being loaded are no edit; a locked (disabled) field takes no change.
     if (loading() || !Enabled()) return;
     mvarModified = true;
-    raiseEvent(QStringLiteral("Change"));
+    raiseEvent(QStringLiteral("Change"), mChangeQuiet);
 }
 
 // ---- Keys -----------------------------------------------------------------------------------

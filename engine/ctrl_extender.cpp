@@ -51,6 +51,7 @@ void CtrlExtender::SetControlExtender(ObjectRef extender) {
     mUnhandled.clear();
     mProceduresSerial = 0;
     mControlExtender = std::move(extender);
+    if (mSite) mSite->setEventJudge(0, {});
     mSite = dynamic_cast<ui::Extender*>(mControlExtender.get());
     if (!mControlExtender) return;
     // The listener holds this object weakly: the control must not keep its forwarder alive.
@@ -63,6 +64,33 @@ void CtrlExtender::SetControlExtender(ObjectRef extender) {
         if (!me || !objectEvent || args.empty()) return;
         me->onObjectEvent(args[0]);
     });
+    if (auto me = self.lock(); me && mSite)
+        mSite->setEventJudge(mListener, std::static_pointer_cast<CtrlExtender>(me));
+}
+
+std::optional<bool> CtrlExtender::tableHasProcedure(const QString& event) {
+    if (!mSite || event.contains(u'_')) return std::nullopt;
+    // Held until the event is decided: the table is the collection's.
+    const ObjectRef parent = Parent();
+    auto* extenders = dynamic_cast<CtrlExtenders*>(parent.get());
+    if (!extenders) return std::nullopt;
+    const ObjectRef host = extenders->ScriptControl();
+    auto* control = dynamic_cast<script::ScriptControl*>(host.get());
+    if (!control) return std::nullopt;
+    EventProcedures& table = extenders->eventProcedures();
+    const uint32_t generation = control->DefinitionGeneration();
+    if (!table.current(*control, generation))
+        table.read(*control, generation, control->engine().procedureNames());
+    if (mProceduresSerial != table.serial()) {
+        mProcedureEvents = table.eventsOf(mSite->name());
+        mProceduresSerial = table.serial();
+    }
+    return !mProcedureEvents.isEmpty() && mProcedureEvents.contains(event, Qt::CaseInsensitive);
+}
+
+bool CtrlExtender::ignores(const QString& event) {
+    const std::optional<bool> has = tableHasProcedure(event);
+    return has && !*has;
 }
 
 // An event without a procedure is ignored for the control that raised it, so that it is not
@@ -97,8 +125,16 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
     }
     if (eventName.isEmpty()) return;
 
+    // The usual case: the platform's extender names the control, and the collection's table
+    // says whether the host has the procedure, with no name built.
+    if (const std::optional<bool> has = tableHasProcedure(eventName); has && !*has) {
+        // Decided by the name alone, as ignoreIfDecidedByName would find: the extender's own
+        // event, through the collection that built this forwarder, to its host.
+        if (known) automation::ignoreEvent();
+        return;
+    }
+
     ObjectRef host;
-    // Held until the event is decided: its table is read below.
     const ObjectRef parent = Parent();
     auto* extenders = dynamic_cast<CtrlExtenders*>(parent.get());
     try {
@@ -109,24 +145,8 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
     } catch (...) {
     }
     auto* control = dynamic_cast<script::ScriptControl*>(host.get());
-    // The usual case: the platform's extender names the control, and the collection's table
-    // says whether the host has the procedure, with no name built.
     if (control && extenders && mSite && !eventName.contains(u'_')) {
-        EventProcedures& table = extenders->eventProcedures();
-        const uint32_t generation = control->DefinitionGeneration();
-        if (!table.current(*control, generation))
-            table.read(*control, generation, control->engine().procedureNames());
-        if (mProceduresSerial != table.serial()) {
-            mProcedureEvents = table.eventsOf(mSite->name());
-            mProceduresSerial = table.serial();
-        }
-        if (mProcedureEvents.isEmpty() ||
-            !mProcedureEvents.contains(eventName, Qt::CaseInsensitive)) {
-            // Decided by the name alone, as ignoreIfDecidedByName would find: the extender's
-            // own event, through the collection that built this forwarder, to its host.
-            if (known) automation::ignoreEvent();
-            return;
-        }
+        // The table has the procedure: run below.
     } else if (control) {
         const uint32_t generation = control->DefinitionGeneration();
         if (mUnhandledHost.lock() != host || mUnhandledGeneration != generation) {

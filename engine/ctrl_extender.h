@@ -5,16 +5,14 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "automation/object.h"
-
-namespace ui {
-class Extender;
-}
+#include "ui/extender.h"
 
 namespace engine {
 
-class CtrlExtender : public automation::Object {
+class CtrlExtender : public automation::Object, public ui::EventJudge {
 public:
     CtrlExtender() = default;
     ~CtrlExtender() override;
@@ -29,8 +27,15 @@ public:
     automation::ObjectRef Parent() const { return mParent.lock(); }
     void SetParent(const automation::ObjectRef& parent);
 
+    // The control's event has no procedure, as the collection's table of procedures says:
+    // the extender then makes no event object for it.
+    bool ignores(const QString& event) override;
+
 private:
     void onObjectEvent(const automation::Variant& info);
+    // Whether the control has a procedure for `event`, read from the table of the collection
+    // that built this forwarder; nothing when that table does not decide it.
+    std::optional<bool> tableHasProcedure(const QString& event);
     void ignoreIfDecidedByName(const automation::Variant& info, const automation::ObjectRef& host);
 
     automation::ObjectRef mControlExtender;

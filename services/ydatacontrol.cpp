@@ -9,7 +9,9 @@
 #include "model/yparser.h"
 #include "service_icons.h"
 #include "ui/common_dialog.h"
+#include "ui/deferred_empty.h"
 #include "ui/deferred_text.h"
+#include "ui/extender.h"
 #include "ycommon.h"
 
 namespace yflObjects {
@@ -122,9 +124,14 @@ yParser& yDataControl::requireParser() const {
 }
 
 void yDataControl::Clear() {
+    emptyFields(nullptr);
+}
+
+void yDataControl::emptyFields(std::shared_ptr<yControls>* deferring) {
     // Held: a field's script may load another layout into the parser while it is emptied.
     const std::shared_ptr<yControls> controls = requireParser().Controls();
     if (!controls) throw automation::Error(automation::errc::MissingObject);
+    if (deferring) *deferring = controls;
     // Only text boxes hold data; a text box without its live control is a failure.
     // The live control is held while it runs (its script may take the layout control away,
     // and with it the last other owner); the layout control needs no hold of its own.
@@ -136,22 +143,53 @@ void yDataControl::Clear() {
         if (control->ControlType() != ect_TextBox) continue;
         const automation::ObjectRef live = control->Entity();
         if (!live) throw automation::Error(automation::errc::MissingObject);
+        // Within a load, a field that the document writes again sets its text once.
+        if (deferring)
+            if (auto* site = dynamic_cast<ui::Extender*>(live.get());
+                site && site->control() && ui::DeferredEmpty::offer(*site->control()))
+                continue;
         live->let(u"Value", Variant());
     }
 }
 
-void yDataControl::LoadXML(const QString& pPath) {
+void yDataControl::emptyWaitingFields(const std::shared_ptr<yControls>& controls) {
+    // Nothing has run since the fields were asked to wait (whatever could have goes through
+    // here first), so they are where they were then, in the same order.
+    for (int i = 1; i <= controls->Count(); ++i) {
+        const std::vector<Variant>& items = controls->items().items();
+        const auto* control =
+            static_cast<const yControl*>(items[size_t(i - 1)].objectValue().get());
+        if (control->ControlType() != ect_TextBox) continue;
+        const automation::ObjectRef live = control->Entity();
+        auto* site = dynamic_cast<ui::Extender*>(live.get());
+        if (site && site->control() && site->control()->emptyPending())
+            live->let(u"Value", Variant());
+    }
+}
+
+void yDataControl::readFields(const std::function<void(const std::function<void()>&)>& read) {
     // The reader never empties a field, so fields the document leaves out must be empty
     // first; a document that the reader refuses leaves the screen as it was.
-    // Each field is emptied and then filled: its editor is laid out once, with what it ends
-    // up showing.
+    // Each field is emptied and then filled: a field that nobody would hear being emptied
+    // sets its text once, with the value written (the emptying waits for it), and an editor
+    // is laid out once, with what it ends up showing.
     ui::DeferredText deferred;
-    requireParser().LoadXML(Variant(pPath), [this] { Clear(); });
+    std::shared_ptr<yControls> emptiedFrom;
+    ui::DeferredEmpty emptied([&] {
+        if (emptiedFrom) emptyWaitingFields(emptiedFrom);
+    });
+    read([&] { emptyFields(&emptiedFrom); });
+    emptied.finish();
+}
+
+void yDataControl::LoadXML(const QString& pPath) {
+    readFields([&](const std::function<void()>& empty) {
+        requireParser().LoadXML(Variant(pPath), empty);
+    });
 }
 
 void yDataControl::SetXML(const QString& pList) {
-    ui::DeferredText deferred;
-    requireParser().SetXML(pList, [this] { Clear(); });
+    readFields([&](const std::function<void()>& empty) { requireParser().SetXML(pList, empty); });
 }
 
 QString yDataControl::GetXML(int16_t pMode) {

@@ -5,6 +5,7 @@
 // connection string is a secret: it is handed to scripts and to nothing else.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "service_control.h"
@@ -12,6 +13,10 @@
 namespace ui {
 class CommonDialog;
 }
+namespace yflparser {
+class yControls;
+class yParser;
+}  // namespace yflparser
 
 namespace yflObjects {
 
@@ -52,6 +57,12 @@ public:
 
 private:
     yflparser::yParser& requireParser() const;
+    // Clear; with `deferring`, inside a load, which then keeps the collection emptied.
+    void emptyFields(std::shared_ptr<yflparser::yControls>* deferring);
+    // The text boxes of `controls` still waiting to be emptied, emptied.
+    void emptyWaitingFields(const std::shared_ptr<yflparser::yControls>& controls);
+    // A load: `read` reads the document, calling the function it is given before writing.
+    void readFields(const std::function<void(const std::function<void()>&)>& read);
 
     std::shared_ptr<yflparser::yParser> mvarParser;
     QString mvarDBSource;

@@ -66,6 +66,12 @@ public:
             eventRoutesChanged();
     }
     bool empty() const { return entries_.empty(); }
+    size_t size() const { return entries_.size(); }
+    bool has(int id) const {
+        for (const Entry& e : entries_)
+            if (e.id == id) return true;
+        return false;
+    }
 
     // False when every listener ignored it (or there were none).
     template <class... A>

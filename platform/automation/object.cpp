@@ -206,6 +206,14 @@ bool Object::hasEventListeners() const {
     return events_ && !events_->listeners.empty();
 }
 
+size_t Object::eventListenerCount() const {
+    return events_ ? events_->listeners.size() : 0;
+}
+
+bool Object::hasEventListener(int id) const {
+    return events_ && events_->listeners.has(id);
+}
+
 bool Object::raiseEvent(const QString& name, Args args) {
     if (!events_ || events_->listeners.empty()) return false;
     if (events_->quiet && events_->quiet->has(name)) return false;
@@ -221,6 +229,16 @@ bool Object::raiseEvent(const QString& name, Args args) {
         }
         quiet->names.push_back(name);
     }
+    return false;
+}
+
+bool Object::raiseEvent(const QString& name, Args args, QuietEvent& quiet) {
+    const uint64_t routes = eventRouteGeneration();
+    if (quiet.generation_ == routes) return false;
+    if (raiseEvent(name, args)) return true;
+    // Nobody has it, or everybody ignored it, as the routes stood all along: a listener that
+    // connects later changes the routes.
+    if (eventRouteGeneration() == routes) quiet.generation_ = routes;
     return false;
 }
 

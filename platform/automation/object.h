@@ -151,6 +151,20 @@ private:
     size_t pos_ = 0;
 };
 
+// Kept by an object for one event that it raises often (a field's Change with every value
+// written): the route generation in which nobody handled that event. While no route changes,
+// raising it again costs this comparison and no visit to the object's listeners, which lie
+// elsewhere in memory.
+class QuietEvent {
+public:
+    // Whether the event is known to reach nobody, as the routes stand now.
+    bool known() const { return generation_ == eventRouteGeneration(); }
+
+private:
+    friend class Object;
+    uint64_t generation_ = 0;
+};
+
 class Object : public std::enable_shared_from_this<Object> {
 public:
     using EventHandler = std::function<void(const QString& event, Args args)>;
@@ -200,6 +214,8 @@ public:
     // Whether an event raised now would reach anyone: an object that relays its events in a
     // wrapper (an extender's ObjectEvent) makes the wrapper only for someone to receive it.
     bool hasEventListeners() const;
+    size_t eventListenerCount() const;
+    bool hasEventListener(int id) const;
 
     template <class T>
     std::shared_ptr<T> self() { return std::static_pointer_cast<T>(shared_from_this()); }
@@ -210,6 +226,10 @@ protected:
     // not delivered again until a route changes (see listener_list.h).
     bool raiseEvent(const QString& name, Args args);
     bool raiseEvent(const QString& name) { return raiseEvent(name, {}); }
+    // The same, for an event whose quiet state the object keeps itself: `quiet` belongs to
+    // this object and to this one name.
+    bool raiseEvent(const QString& name, Args args, QuietEvent& quiet);
+    bool raiseEvent(const QString& name, QuietEvent& quiet) { return raiseEvent(name, {}, quiet); }
     // The same delivery for an event whose listeners decide by its arguments (an event that
     // carries another one): it is always delivered.
     bool deliverEvent(const QString& name, Args args);

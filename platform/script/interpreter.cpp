@@ -8,6 +8,7 @@
 
 #include "automation/conversions.h"
 #include "automation/operations.h"
+#include "automation/script_entry.h"
 #include "engine_core.h"
 #include "err_object.h"
 #include "script_object.h"
@@ -1120,6 +1121,7 @@ void EngineCore::execute(Frame& entry) {
     // calls between procedures in the loop do not.
     if (reinterpret_cast<const char*>(__builtin_frame_address(0)) < cStackLimit_)
         fail(serr::OutOfStackSpace);
+    automation::runWorkBeforeScripts();
     // The frame running now: the entry frame, or a procedure it called, which runs in this
     // same loop (see enterCall).
     Frame* fr = &entry;

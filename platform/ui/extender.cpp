@@ -105,6 +105,13 @@ void Extender::connectControl() {
             automation::ignoreEvent();
             return;
         }
+        // Its only listener can tell by the name: ignored, with no event object made.
+        if (judgedListener_ != 0 && eventListenerCount() == 1 && hasEventListener(judgedListener_))
+            if (const std::shared_ptr<EventJudge> judge = judge_.lock();
+                judge && judge->ignores(event)) {
+                automation::ignoreEvent();
+                return;
+            }
         auto info = std::make_shared<EventInfo>(event, args);
         // The parameters point into the control's own arguments: they must not outlive the event.
         struct Expire {
@@ -117,6 +124,11 @@ void Extender::connectControl() {
         // ignored what it carried.
         if (!deliverEvent(QStringLiteral("ObjectEvent"), a)) automation::ignoreEvent();
     });
+}
+
+void Extender::setEventJudge(int listener, std::weak_ptr<EventJudge> judge) {
+    judgedListener_ = judge.expired() ? 0 : listener;
+    judge_ = std::move(judge);
 }
 
 void Extender::disconnectControl() {

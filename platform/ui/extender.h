@@ -46,6 +46,17 @@ private:
     std::shared_ptr<EventInfo> info_;
 };
 
+// A listener of an extender's ObjectEvent that can tell from the name of the control's event
+// alone that it would do nothing with it (a forwarder to procedures, when the control has no
+// procedure for that event): the extender then makes no event object for it.
+class EventJudge {
+public:
+    virtual bool ignores(const QString& event) = 0;
+
+protected:
+    ~EventJudge() = default;
+};
+
 class Extender : public automation::Object {
 public:
     // Made by ControlContainer::add, which places the control.
@@ -88,6 +99,10 @@ public:
     // Connects the control's events to ObjectEvent (done by the container after placing it).
     void connectControl();
     void disconnectControl();
+    // The listener `listener` (an id of connectEvents) is judged by `judge` (held weakly, and
+    // forgotten with nullptr): while it is the only listener, the events it ignores by their
+    // name are not delivered.
+    void setEventJudge(int listener, std::weak_ptr<EventJudge> judge);
     // The document lets go of the control (removed, or the document ends); the extender keeps
     // working for whoever still holds it, in the unit it had.
     void leaveDocument();
@@ -112,6 +127,8 @@ private:
     ScaleMode placeUnit_ = ScaleMode::Twips;
     QRect placePixels_;
     int listener_ = 0;
+    int judgedListener_ = 0;
+    std::weak_ptr<EventJudge> judge_;
 };
 
 using ExtenderRef = std::shared_ptr<Extender>;

@@ -7,6 +7,7 @@
 
 #include "automation/error.h"
 #include "control_container.h"
+#include "deferred_empty.h"
 #include "extender.h"
 #include "surface.h"
 #include "units.h"
@@ -32,6 +33,8 @@ UserControl::UserControl(SurfaceMaker make) : surface_(make(this, SurfaceBirthpl
 }
 
 UserControl::~UserControl() {
+    // One that waits to be emptied waits no longer.
+    DeferredEmpty::taken(*this);
     // Without an application there is no widget left to tidy.
     if (!surface_ || !QCoreApplication::instance()) return;
     Surface* s = surface_;
@@ -54,19 +57,7 @@ UserControl::~UserControl() {
 }
 
 void UserControl::PropertyChanged(const QString& name) {
-    if (recordingChanges_) {
-        // A control reports its own names in the same letters each time, so the exact
-        // comparison nearly always settles it; names of another length never match in any
-        // letter case, and most of a control's names differ in length.
-        bool recorded = false;
-        for (const QString& n : std::as_const(changed_))
-            if (n.size() == name.size() &&
-                (n == name || n.compare(name, Qt::CaseInsensitive) == 0)) {
-                recorded = true;
-                break;
-            }
-        if (!recorded) changed_.append(name);
-    }
+    if (recordingChanges_) recordChange(name);
     if (changeListeners_.empty()) return;
     const uint64_t routes = automation::eventRouteGeneration();
     if (quietChangesGeneration_ == routes)
@@ -80,6 +71,39 @@ void UserControl::PropertyChanged(const QString& name) {
     // The older one gives way.
     quietChanges_[1] = std::move(quietChanges_[0]);
     quietChanges_[0] = name;
+}
+
+void UserControl::recordChange(const QString& name) {
+    // Nearly every report names one of the control's own members, and a member once recorded
+    // is settled by its bit, without a look at the record, which lies elsewhere in memory.
+    // The empty name would find the default member, which it does not name.
+    const int id = name.isEmpty() ? -1 : classInfo().find(name);
+    const uint64_t bit = id >= 0 && id < 64 ? uint64_t(1) << id : 0;
+    if (recordedMembers_ & bit) return;
+    // A control reports its own names in the same letters each time, so the exact comparison
+    // nearly always settles it; names of another length never match in any letter case, and
+    // most of a control's names differ in length.
+    bool recorded = false;
+    for (const QString& n : std::as_const(changed_))
+        if (n.size() == name.size() && (n == name || n.compare(name, Qt::CaseInsensitive) == 0)) {
+            recorded = true;
+            break;
+        }
+    if (!recorded) changed_.append(name);
+    recordedMembers_ |= bit;
+}
+
+void UserControl::clearChangedProperties() {
+    changed_.clear();
+    recordedMembers_ = 0;
+}
+
+bool UserControl::changeReportIsQuiet(const QString& name) const {
+    if (changeListeners_.empty()) return true;
+    if (quietChangesGeneration_ != automation::eventRouteGeneration()) return false;
+    for (const QString& quiet : quietChanges_)
+        if (quiet == name) return true;
+    return false;
 }
 
 int UserControl::connectPropertyChanged(std::function<void(const QString&)> listener) {

@@ -91,8 +91,17 @@ public:
     // recorded only while the container keeps the record (not while it places the control,
     // whose first settings are no change).
     const QStringList& changedProperties() const { return changed_; }
-    void clearChangedProperties() { changed_.clear(); }
+    void clearChangedProperties();
     void setRecordingChanges(bool on) { recordingChanges_ = on; }
+
+    // Emptying the value put off (see DeferredEmpty): whether the control can wait to be
+    // emptied now (emptying it would tell nobody anything), and whether it waits. A control
+    // that waits takes the emptying along with its next value written.
+    virtual bool canEmptyLater() const { return false; }
+    bool emptyPending() const { return emptyPending_; }
+    void setEmptyPending(bool on) { emptyPending_ = on; }
+    // Whether a report of `name` changed would reach no listener now.
+    bool changeReportIsQuiet(const QString& name) const;
 
     // ---- The control's own measures, in twips ----------------------------------------------
     double width() const;
@@ -143,6 +152,8 @@ public:
     void setLoading(bool on) { loading_ = on; }
 
 private:
+    void recordChange(const QString& name);
+
     QPointer<Surface> surface_;
     bool surfaceGoesWithDocument_ = false;
     std::weak_ptr<Extender> extender_;
@@ -152,6 +163,8 @@ private:
     // each value written, and a record held by the container would be reached through a
     // listener for each of them.
     QStringList changed_;
+    // Bit i set: member i of the control's class is in changed_, in some letter case.
+    uint64_t recordedMembers_ = 0;
     bool recordingChanges_ = false;
     // The last properties whose report every listener ignored, and the route generation that
     // holds for: a field reports Value with each value written, which its host has recorded
@@ -159,6 +172,7 @@ private:
     std::array<QString, 2> quietChanges_;
     uint64_t quietChangesGeneration_ = 0;
     QSize notifiedSize_{-1, -1};
+    bool emptyPending_ = false;
     bool initialized_ = false;
     bool terminated_ = false;
     bool loading_ = false;

@@ -241,3 +241,89 @@ TEST(DataLoad, ScriptsChangingTheLayoutDuringALoadLeaveNothingStale) {
     }
     EXPECT_EQ(shows(QStringLiteral("e_19")), QStringLiteral("w19"));  // added before its row
 }
+
+// A field that nobody hears being emptied takes the emptying along with the value the
+// document writes. Whatever runs in between still finds every field emptied in layout order
+// before the writes, as if each had been emptied at once: here c_1's procedure runs while it
+// is emptied (a_1 and b_1 before it are empty, d_1 after it not yet) and again when it is
+// filled (a_1 filled, b_1 not yet, d_1 empty), on later loads too, once the quiet fields are
+// known.
+TEST(DataLoad, ScriptsFindTheFieldsEmptiedInOrderWhileQuietFieldsWaitForTheirValues) {
+    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+    const QString code = QStringLiteral(
+        "Dim log\n"
+        "Sub ResetLog : log = \"\" : End Sub\n"
+        "Sub c_1_Change\n"
+        "  log = log & \"[\" & a_1.Value & \"|\" & b_1.Value & \"|\" & d_1.Text & \"]\"\n"
+        "End Sub\n");
+    Shown s(layout(textbox(QStringLiteral("a"), 1, text) + textbox(QStringLiteral("b"), 1, text) +
+                   textbox(QStringLiteral("c"), 1, text, script(QStringLiteral("s"), code)) +
+                   textbox(QStringLiteral("d"), 1, text)));
+    ASSERT_TRUE(s.started);
+    auto data = s.doc().controls()->item(engine::kDataControl);
+    const struct {
+        QString row;
+        QString log;
+        QStringList shows;  // a_1, b_1, c_1, d_1 afterwards
+    } loads[] = {
+        {QStringLiteral("<a>A1</a><c>C1</c><b>B1</b><d>D1</d>"),
+         QStringLiteral("[A1||]"),
+         {"A1", "B1", "C1", "D1"}},
+        {QStringLiteral("<a>A2</a><c>C2</c><b>B2</b>"),
+         QStringLiteral("[||D1][A2||]"),
+         {"A2", "B2", "C2", ""}},
+        {QStringLiteral("<a>A3</a><c>C3</c><d>D3</d>"),
+         QStringLiteral("[||][A3||]"),
+         {"A3", "", "C3", "D3"}},
+        {QStringLiteral("<c>C4</c><b>B4</b>"), QStringLiteral("[||D3][||]"), {"", "B4", "C4", ""}},
+    };
+    for (const auto& [row, expected, shows] : loads) {
+        SCOPED_TRACE(row.toStdString());
+        // Running a procedure leaves the definitions as they are (a statement given as text
+        // would change them, and with them what is known to be quiet).
+        s.run(QStringLiteral("ResetLog"));
+        data->call(u"SetXML",
+                   {automation::Variant(QStringLiteral("<DEPT><EMP>%1</EMP></DEPT>").arg(row))});
+        EXPECT_EQ(automation::toText(s.eval(QStringLiteral("log"))), expected);
+        const char* fields[] = {"a_1", "b_1", "c_1", "d_1"};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(fields[i]);
+            EXPECT_EQ(boxOf(s, QString::fromLatin1(fields[i]))->text(), shows[i]);
+            EXPECT_EQ(automation::toText(s.eval(QStringLiteral("%1.Value").arg(fields[i]))),
+                      shows[i]);
+        }
+    }
+}
+
+// With no procedure at all, the fields the document leaves out end up empty, the others show
+// their values, a field whose editor is up is emptied at once and shows the same, and each
+// field's record of changes holds Value once.
+TEST(DataLoad, QuietFieldsEndAsIfEmptiedFirst) {
+    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+    Shown s(layout(textbox(QStringLiteral("a"), 1, text) + textbox(QStringLiteral("b"), 1, text) +
+                   textbox(QStringLiteral("c"), 1, text)));
+    ASSERT_TRUE(s.started);
+    auto data = s.doc().controls()->item(engine::kDataControl);
+    auto load = [&](const QString& row) {
+        data->call(u"SetXML",
+                   {automation::Variant(QStringLiteral("<DEPT><EMP>%1</EMP></DEPT>").arg(row))});
+    };
+    load(QStringLiteral("<a>1</a><b>1</b><c>1</c>"));
+    boxOf(s, QStringLiteral("b_1"))->editor();  // b_1's editor is up from here on
+    for (const char* f : {"a_1", "b_1", "c_1"})
+        s.doc().controls()->saveSettings(QString::fromLatin1(f));
+    load(QStringLiteral("<c>2</c><a>2</a>"));
+    const struct {
+        const char* field;
+        QString text;
+    } shows[] = {{"a_1", QStringLiteral("2")}, {"b_1", QString()}, {"c_1", QStringLiteral("2")}};
+    for (const auto& f : shows) {
+        SCOPED_TRACE(f.field);
+        const QString field = QString::fromLatin1(f.field);
+        EXPECT_EQ(boxOf(s, field)->text(), f.text);
+        EXPECT_EQ(boxOf(s, field)->selStart(), 0);
+        EXPECT_EQ(automation::toText(s.eval(field + QStringLiteral(".Value"))), f.text);
+        EXPECT_EQ(s.doc().controls()->changedProperties(field), QStringList({"Value"}));
+    }
+    EXPECT_TRUE(boxOf(s, QStringLiteral("b_1"))->hasEditor());
+}

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <functional>
 
 #include "automation/error.h"
+#include "automation/script_entry.h"
 #include "script_test_support.h"
 
 using automation::Variant;
@@ -162,6 +164,58 @@ TEST(ScriptControl, RunMissingAndWithParameters) {
     sc.AddCode("Sub btnSave_Click : calls = -1 : End Sub");
     EXPECT_TRUE(sc.RunIfDefined("btnSave_Click"));
     EXPECT_EQ(automation::toLong(sc.Eval("calls")), -1);
+}
+
+// Work put off until a script could see it (a load's fields waiting to be emptied) is done on
+// every way into script code, before its first statement, and once.
+namespace waiting {
+std::shared_ptr<Control> control;
+int runs = 0;
+void work() {
+    ++runs;
+    control->caption = QStringLiteral("done %1").arg(runs);
+}
+}  // namespace waiting
+
+TEST(ScriptControl, WorkWaitingForScriptsIsDoneFirstOnEveryWayIn) {
+    script::ScriptControl sc;
+    waiting::control = std::make_shared<Control>();
+    waiting::runs = 0;
+    sc.AddObject("lbl", waiting::control, false);
+    sc.AddCode(
+        "Dim seen\nSub Look : seen = lbl.Caption : End Sub\n"
+        "Class Looker\n  Function Look : Look = lbl.Caption : End Function\nEnd Class\n"
+        "Dim looking : Set looking = New Looker");
+    const automation::ObjectRef looker = sc.Eval("looking").objectValue();
+    const struct {
+        const char* way;
+        std::function<QString()> look;
+    } ways[] = {
+        {"Run",
+         [&] {
+             sc.Run("Look");
+             return automation::toText(sc.Eval("seen"));
+         }},
+        {"Eval", [&] { return automation::toText(sc.Eval("lbl.Caption")); }},
+        {"ExecuteStatement",
+         [&] {
+             sc.ExecuteStatement("seen = lbl.Caption");
+             return automation::toText(sc.Eval("seen"));
+         }},
+        {"a script object's method", [&] { return automation::toText(looker->call(u"Look")); }},
+    };
+    int expected = 0;
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        automation::setWorkBeforeScripts(&waiting::work);
+        ++expected;
+        EXPECT_EQ(w.look(), QStringLiteral("done %1").arg(expected));
+        EXPECT_EQ(waiting::runs, expected);
+        // Done once: nothing waits any more.
+        w.look();
+        EXPECT_EQ(waiting::runs, expected);
+    }
+    waiting::control.reset();
 }
 
 TEST(ScriptControl, RunWritesByReferenceArgumentsBack) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <functional>
 
 #include "automation/error.h"
 #include "ui/class_registry.h"
@@ -376,6 +377,44 @@ TEST(Extender, RelaysEveryEventAsObjectEventWithArgumentsByReference) {
     // The arguments belong to the event: kept past it, they cannot be reached.
     Variant params = automation::objectOf(Variant(kept)).get(QStringLiteral("EventParameters"));
     EXPECT_EQ(errorOf([&] { automation::objectOf(params).get(QStringLiteral("Count")); }), 5);
+}
+
+// A listener that can tell an event is nothing to it by its name (the forwarder to procedures)
+// is not delivered it, and no event object is made, but only while it is the only listener.
+TEST(Extender, AnEventItsOnlyListenerJudgesIgnoredIsNotDelivered) {
+    struct Judge : ui::EventJudge {
+        int asked = 0;
+        bool ignores(const QString& event) override {
+            ++asked;
+            return event == u"Change";
+        }
+    };
+    Document doc(ScaleMode::Twips);
+    ExtenderRef e = doc.controls->add(Probe::kClass, QStringLiteral("deptno_1"));
+    int judged = 0, other = 0;
+    const int id = e->connectEvents([&](const QString&, automation::Args) { ++judged; });
+    auto judge = std::make_shared<Judge>();
+    e->setEventJudge(id, judge);
+    const struct {
+        const char* when;
+        std::function<void()> before;
+        int asked, judged, other;
+    } steps[] = {
+        {"judged alone", [] {}, 1, 0, 0},
+        {"with another listener",
+         [&] { e->connectEvents([&](const QString&, automation::Args) { ++other; }); }, 0, 1,
+         1},  // not asked: the other one may want it
+        {"the judge gone", [&] { judge.reset(); }, 0, 1, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.when);
+        step.before();
+        const int asked = judge ? judge->asked : 0, judgedBefore = judged, otherBefore = other;
+        probeOf(e).raiseChange(Variant("typed"));
+        EXPECT_EQ((judge ? judge->asked : 0) - asked, step.asked);
+        EXPECT_EQ(judged - judgedBefore, step.judged);
+        EXPECT_EQ(other - otherBefore, step.other);
+    }
 }
 
 TEST(LineShape, EndPointsInTheContainersUnit) {
