@@ -1,10 +1,11 @@
 // The command button's surface: the light form that paints the button until the button is
 // needed, the making of the button with every setting, and the hand-over of the focus, the
-// mnemonic and the events that made it.
+// mnemonic, the mouse over it and the events that made it.
 #include "command_surface.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -190,9 +191,30 @@ bool CommandSurface::event(QEvent* e) {
     // What the button left unhandled goes on from the surface as from any surface.
     if (button_ && button_->passesOn(e->type())) return Surface::event(e);
     switch (e->type()) {
-        case QEvent::Enter:
+        case QEvent::Enter: {
             // The button shows the mouse over it itself.
-            if (!button_ && enabled_ && isEnabled()) button();
+            if (button_ || !enabled_ || !isEnabled()) break;
+            CommandButton* b = button();
+            // The toolkit enters a button that appears under the mouse only while it knows which
+            // widget the mouse was over before (not when the mouse comes into the window); the
+            // surface then enters it, as the toolkit would a plain button in its place.
+            if (b->underMouse()) break;
+            if (auto* enter = dynamic_cast<QEnterEvent*>(e)) {
+                sendEnter(b, *enter);
+            } else {
+                // An enter sent by the program, without the mouse's place.
+                const QPointF global = QCursor::pos();
+                sendEnter(
+                    b, QEnterEvent(mapFromGlobal(global), window()->mapFromGlobal(global), global));
+            }
+            break;
+        }
+        case QEvent::Leave:
+            // The toolkit records this surface, not the button made under the mouse while it told
+            // the surface of the mouse, as the widget the mouse is over, until the mouse moves on
+            // the button: the mouse leaving the surface then (for another button, out of the
+            // window, or as a modal window comes up) leaves the button too.
+            if (button_ && button_->underMouse()) sendLeave(button_);
             break;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

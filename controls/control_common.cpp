@@ -1,8 +1,13 @@
-// The font watching and the Font property shared by the data-entry controls.
+// The font watching and the Font property shared by the data-entry controls, and the events a
+// surface hands on to the widget inside it.
 #include "control_common.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWidget>
 
 namespace yflControls {
 
@@ -77,6 +82,28 @@ void sendMouseCopy(QWidget* to, const QMouseEvent& m, const QPointF& at) {
                      m.modifiers(), m.pointingDevice());
     copy.setTimestamp(m.timestamp());
     QCoreApplication::sendEvent(to, &copy);
+}
+
+void sendEnter(QWidget* w, const QEnterEvent& enter) {
+    // The widget lies at the surface's origin: the surface's point is the widget's.
+    QEnterEvent copy(enter.position(), enter.scenePosition(), enter.globalPosition());
+    const QPointer<QWidget> alive(w);
+    QCoreApplication::sendEvent(w, &copy);
+    if (!alive || !w->testAttribute(Qt::WA_Hover)) return;
+    QHoverEvent hover(QEvent::HoverEnter, enter.position(), enter.globalPosition(), QPointF(-1, -1),
+                      QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(w, &hover);
+}
+
+void sendLeave(QWidget* w) {
+    QEvent leave(QEvent::Leave);
+    const QPointer<QWidget> alive(w);
+    QCoreApplication::sendEvent(w, &leave);
+    if (!alive || !w->testAttribute(Qt::WA_Hover)) return;
+    const QPointF last = w->mapFromGlobal(QCursor::pos());
+    QHoverEvent hover(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), last,
+                      QGuiApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(w, &hover);
 }
 
 }  // namespace yflControls

@@ -1,8 +1,9 @@
 // What the data-entry controls share: the live font object each of them watches, the Font
 // property of their member tables and saved settings, the readers of saved settings by key, the
 // 16-bit arguments of their properties and key events, and what passes between a control's
-// surface and the widget inside it (the mark of an event the widget left to the surface, and
-// the copy of a mouse event the surface hands to the widget).
+// surface and the widget inside it (the mark of an event the widget left to the surface, the
+// copy of a mouse event the surface hands to the widget, and the mouse entering and leaving the
+// widget where the toolkit does not know of it).
 #pragma once
 
 #include <QEvent>
@@ -18,6 +19,7 @@
 #include "ui/property_bag.h"
 #include "ui/user_control.h"
 
+class QEnterEvent;
 class QMouseEvent;
 class QWidget;
 
@@ -56,6 +58,13 @@ bool isMouseEvent(QEvent::Type type);
 // Sends `to` a copy of the mouse event `m` at `at` (a point of `to`), with its buttons,
 // modifiers, device and time.
 void sendMouseCopy(QWidget* to, const QMouseEvent& m, const QPointF& at);
+// The mouse entering and leaving `w`, a widget that lies exactly over its surface, as the
+// toolkit tells a widget (the event, and the hover event to a widget that tracks hover). The
+// toolkit tells only the widgets it knows the mouse to be over: a widget made under the mouse
+// while the surface is being told of the mouse is not among them until the mouse moves again.
+// `enter` is the surface's own.
+void sendEnter(QWidget* w, const QEnterEvent& enter);
+void sendLeave(QWidget* w);
 
 // The live font object of a control. A change of one of its attributes (ctl.Font.Bold = True)
 // shows on the control's children and tells the host, as assigning another font does.
