@@ -20,7 +20,9 @@ Surface::Surface(UserControl* owner, QWidget* parent) : QWidget(parent), owner_(
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-Surface::~Surface() = default;
+Surface::~Surface() {
+    if (owner_) owner_->surfaceGone(this);
+}
 
 namespace {
 

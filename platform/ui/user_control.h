@@ -56,7 +56,7 @@ public:
     // The control surface. It lives as long as the control unless the window it sits in is
     // destroyed first; from then on every late-bound call fails with error 398.
     Surface* surface() const { return surface_; }
-    bool hasSurface() const { return !surface_.isNull(); }
+    bool hasSurface() const { return surface_ != nullptr; }
 
     // ---- Notifications from the host --------------------------------------------------------
     virtual void Initialize() {}
@@ -154,7 +154,14 @@ public:
 private:
     void recordChange(const QString& name);
 
-    QPointer<Surface> surface_;
+    friend class Surface;
+    // The surface tells its owner when it goes (and the owner tells the surface when it goes
+    // first): checked on every late-bound call, this costs no look at a guard kept elsewhere.
+    void surfaceGone(const Surface* surface) {
+        if (surface_ == surface) surface_ = nullptr;
+    }
+
+    Surface* surface_;
     bool surfaceGoesWithDocument_ = false;
     std::weak_ptr<Extender> extender_;
     ControlContainer* container_ = nullptr;
