@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "automation/conversions.h"
+#include "automation/script_entry.h"
 #include "err_object.h"
 #include "parser.h"
 #include "script_object.h"
@@ -201,6 +202,7 @@ Variant EngineCore::runFrame(const Proto& proto, ScriptInstance* me, Frame* oute
             }
         } slotGuard{base, proto.nslots};
         currentFrame_ = &f;
+        automation::runWorkBeforeScripts();
         execute(f);
         if (proto.resultSlot >= 0) result.swap(base[proto.resultSlot]);
     }

@@ -712,6 +712,7 @@ void EngineCore::callProc(const Proto& p, ScriptInstance* me, Variant* args, int
         }
         currentFrame_ = &f;
         tick();
+        automation::runWorkBeforeScripts();
         execute(f);
         // Only a site with an element or a member among its arguments has a mask slot, and
         // only such arguments are written back from here.
@@ -1121,7 +1122,6 @@ void EngineCore::execute(Frame& entry) {
     // calls between procedures in the loop do not.
     if (reinterpret_cast<const char*>(__builtin_frame_address(0)) < cStackLimit_)
         fail(serr::OutOfStackSpace);
-    automation::runWorkBeforeScripts();
     // The frame running now: the entry frame, or a procedure it called, which runs in this
     // same loop (see enterCall).
     Frame* fr = &entry;
