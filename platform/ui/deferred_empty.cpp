@@ -42,7 +42,10 @@ void DeferredEmpty::finish() {
 }
 
 bool DeferredEmpty::offer(UserControl& control) {
-    if (scope.depth == 0 || !scope.emptier) return false;
+    // Only the outermost scope's: a load that a script starts during another one finds
+    // nothing waiting (the script came through the way in, which emptied it), and empties
+    // its own fields at once, whichever collection they are in.
+    if (scope.depth != 1 || !scope.emptier) return false;
     if (control.emptyPending()) return true;
     if (!control.canEmptyLater()) return false;
     control.setEmptyPending(true);

@@ -29,7 +29,7 @@ public:
     void finish();
 
     // Asks `control` to empty its Value later: true when it waits now, false when it must be
-    // emptied now (no scope, or emptying it now would be heard).
+    // emptied now (no scope, a scope inside another, or emptying it now would be heard).
     static bool offer(UserControl& control);
     // The control takes the emptying along with the value being written, or is emptied.
     static void taken(UserControl& control);

@@ -327,3 +327,41 @@ TEST(DataLoad, QuietFieldsEndAsIfEmptiedFirst) {
     }
     EXPECT_TRUE(boxOf(s, QStringLiteral("b_1"))->hasEditor());
 }
+
+// A procedure that loads another document while a load goes on: everything waiting is
+// emptied before the procedure runs, and the inner load empties and fills as a load always
+// did; the outer one then goes on with the rest of its document.
+TEST(DataLoad, ALoadStartedByAProcedureDuringALoadEmptiesAndFillsAsEver) {
+    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+    const QString code = QStringLiteral(
+        "Dim log\n"
+        "Sub ResetLog : log = \"\" : End Sub\n"
+        "Sub b_1_Change\n"
+        "  log = log & \"[\" & a_1.Text & \"|\" & b_1.Text & \"|\" & c_1.Text & \"]\"\n"
+        "  If b_1.Text = \"go\" Then yDataControl.SetXML \"<DEPT><EMP><a>inner</a></EMP></DEPT>\"\n"
+        "End Sub\n");
+    Shown s(layout(textbox(QStringLiteral("a"), 1, text) +
+                   textbox(QStringLiteral("b"), 1, text, script(QStringLiteral("s"), code)) +
+                   textbox(QStringLiteral("c"), 1, text)));
+    ASSERT_TRUE(s.started);
+    auto data = s.doc().controls()->item(engine::kDataControl);
+    auto load = [&](const QString& row) {
+        s.run(QStringLiteral("ResetLog"));
+        data->call(u"SetXML", {automation::Variant(
+                                  QStringLiteral("<DEPT><EMP>%1</EMP></DEPT>").arg(row))});
+    };
+    load(QStringLiteral("<a>1</a><b>1</b><c>1</c>"));  // the quiet fields are known from here on
+    load(QStringLiteral("<a>A</a><b>go</b><c>C</c>"));
+    // Emptied (a_1 before it empty, c_1 not yet), filled with "go" (a_1 filled, c_1 emptied),
+    // emptied again by the inner load (a_1 already empty, c_1 too).
+    EXPECT_EQ(automation::toText(s.eval(QStringLiteral("log"))),
+              QStringLiteral("[||1][A|go|][||]"));
+    const struct {
+        const char* field;
+        QString text;
+    } shows[] = {{"a_1", QStringLiteral("inner")}, {"b_1", QString()}, {"c_1", QStringLiteral("C")}};
+    for (const auto& f : shows) {
+        SCOPED_TRACE(f.field);
+        EXPECT_EQ(boxOf(s, QString::fromLatin1(f.field))->text(), f.text);
+    }
+}
