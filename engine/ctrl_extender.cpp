@@ -127,7 +127,8 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
 
     // The usual case: the platform's extender names the control, and the collection's table
     // says whether the host has the procedure, with no name built.
-    if (const std::optional<bool> has = tableHasProcedure(eventName); has && !*has) {
+    const std::optional<bool> has = tableHasProcedure(eventName);
+    if (has && !*has) {
         // Decided by the name alone, as ignoreIfDecidedByName would find: the extender's own
         // event, through the collection that built this forwarder, to its host.
         if (known) automation::ignoreEvent();
@@ -145,9 +146,8 @@ void CtrlExtender::onObjectEvent(const Variant& info) {
     } catch (...) {
     }
     auto* control = dynamic_cast<script::ScriptControl*>(host.get());
-    if (control && extenders && mSite && !eventName.contains(u'_')) {
-        // The table has the procedure: run below.
-    } else if (control) {
+    // Otherwise the table has the procedure, and it runs below.
+    if (!has && control) {
         const uint32_t generation = control->DefinitionGeneration();
         if (mUnhandledHost.lock() != host || mUnhandledGeneration != generation) {
             mUnhandled.clear();

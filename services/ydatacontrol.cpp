@@ -46,6 +46,30 @@ void prefetchAhead(const std::vector<Variant>& items, size_t at) {
     if (const yControl* c = ahead(4); c && c->Entity()) c->Entity()->prefetchReferences(1);
 }
 
+// Calls `f` with the live control of every text box of `controls`, in layout order. Only
+// text boxes hold data; a text box without its live control is a failure. The live control
+// is held while `f` runs (its script may take the layout control away, and with it the last
+// other owner); the layout control needs no hold of its own.
+template <class F>
+void eachTextBox(yControls& controls, const F& f) {
+    for (int i = 1; i <= controls.Count(); ++i) {
+        const std::vector<Variant>& items = controls.items().items();
+        prefetchAhead(items, size_t(i - 1));
+        const auto* control =
+            static_cast<const yControl*>(items[size_t(i - 1)].objectValue().get());
+        if (control->ControlType() != ect_TextBox) continue;
+        const automation::ObjectRef live = control->Entity();
+        if (!live) throw automation::Error(automation::errc::MissingObject);
+        f(live);
+    }
+}
+
+// The control that the live control `live` is the site of, or null for any other object.
+ui::UserControl* sitedControl(const automation::ObjectRef& live) {
+    auto* site = dynamic_cast<ui::Extender*>(live.get());
+    return site ? site->control().get() : nullptr;
+}
+
 }  // namespace
 
 yDataControl::yDataControl()
@@ -132,39 +156,22 @@ void yDataControl::emptyFields(std::shared_ptr<yControls>* deferring) {
     const std::shared_ptr<yControls> controls = requireParser().Controls();
     if (!controls) throw automation::Error(automation::errc::MissingObject);
     if (deferring) *deferring = controls;
-    // Only text boxes hold data; a text box without its live control is a failure.
-    // The live control is held while it runs (its script may take the layout control away,
-    // and with it the last other owner); the layout control needs no hold of its own.
-    for (int i = 1; i <= controls->Count(); ++i) {
-        const std::vector<Variant>& items = controls->items().items();
-        prefetchAhead(items, size_t(i - 1));
-        const auto* control =
-            static_cast<const yControl*>(items[size_t(i - 1)].objectValue().get());
-        if (control->ControlType() != ect_TextBox) continue;
-        const automation::ObjectRef live = control->Entity();
-        if (!live) throw automation::Error(automation::errc::MissingObject);
+    eachTextBox(*controls, [&](const automation::ObjectRef& live) {
         // Within a load, a field that the document writes again sets its text once.
         if (deferring)
-            if (auto* site = dynamic_cast<ui::Extender*>(live.get());
-                site && site->control() && ui::DeferredEmpty::offer(*site->control()))
-                continue;
+            if (ui::UserControl* field = sitedControl(live); field && ui::DeferredEmpty::offer(*field))
+                return;
         live->let(u"Value", Variant());
-    }
+    });
 }
 
 void yDataControl::emptyWaitingFields(const std::shared_ptr<yControls>& controls) {
     // Nothing has run since the fields were asked to wait (whatever could have goes through
     // here first), so they are where they were then, in the same order.
-    for (int i = 1; i <= controls->Count(); ++i) {
-        const std::vector<Variant>& items = controls->items().items();
-        const auto* control =
-            static_cast<const yControl*>(items[size_t(i - 1)].objectValue().get());
-        if (control->ControlType() != ect_TextBox) continue;
-        const automation::ObjectRef live = control->Entity();
-        auto* site = dynamic_cast<ui::Extender*>(live.get());
-        if (site && site->control() && site->control()->emptyPending())
+    eachTextBox(*controls, [](const automation::ObjectRef& live) {
+        if (ui::UserControl* field = sitedControl(live); field && field->emptyPending())
             live->let(u"Value", Variant());
-    }
+    });
 }
 
 void yDataControl::readFields(const std::function<void(const std::function<void()>&)>& read) {

@@ -58,11 +58,8 @@ UserControl::~UserControl() {
 
 void UserControl::PropertyChanged(const QString& name) {
     if (recordingChanges_) recordChange(name);
-    if (changeListeners_.empty()) return;
+    if (changeReportIsQuiet(name)) return;
     const uint64_t routes = automation::eventRouteGeneration();
-    if (quietChangesGeneration_ == routes)
-        for (const QString& quiet : quietChanges_)
-            if (quiet == name) return;
     if (changeListeners_.notify(name) || automation::eventRouteGeneration() != routes) return;
     if (quietChangesGeneration_ != routes) {
         quietChangesGeneration_ = routes;
