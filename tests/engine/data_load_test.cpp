@@ -18,6 +18,16 @@ using namespace enginetest;
 
 namespace {
 
+// The settings of every field here: text of up to 20 bytes.
+const QString kTextField = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
+
+// Loads a department whose one row holds `row` (the elements of an EMP).
+void loadRow(Shown& s, const QString& row) {
+    s.doc().controls()->item(engine::kDataControl)->call(
+        u"SetXML",
+        {automation::Variant(QStringLiteral("<DEPT><EMP>%1</EMP></DEPT>").arg(row))});
+}
+
 QString fieldsWithLoggingScripts() {
     QString code = QStringLiteral("Dim log\n");
     for (const char* f : {"deptno_1", "dname_1", "ename_1", "ename_2"})
@@ -34,11 +44,10 @@ QString fieldsWithLoggingScripts() {
         "  log = log & \"ename_2 C[\" & ename_2.Text & \"] \"\n"
         "  If ename_2.Text <> \"\" Then deptno_1.SelStart = 1\n"
         "End Sub\n");
-    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
-    return layout(textbox(QStringLiteral("deptno"), 1, text) +
-                  textbox(QStringLiteral("dname"), 1, text) +
-                  textbox(QStringLiteral("ename"), 1, text) +
-                  textbox(QStringLiteral("ename"), 2, text, script(QStringLiteral("s"), code)));
+    return layout(textbox(QStringLiteral("deptno"), 1, kTextField) +
+                  textbox(QStringLiteral("dname"), 1, kTextField) +
+                  textbox(QStringLiteral("ename"), 1, kTextField) +
+                  textbox(QStringLiteral("ename"), 2, kTextField, script(QStringLiteral("s"), code)));
 }
 
 yflControls::FieldBox* boxOf(Shown& s, const QString& field) {
@@ -105,10 +114,9 @@ TEST(DataLoad, EveryStepIsSeenByTheScriptsAndTheEditorsShowTheLastText) {
 
 TEST(DataLoad, EventsWithoutAProcedureStayQuietWhileTheOthersRunOnEveryLoad) {
     // dname_1 handles Change only; deptno_1 handles nothing.
-    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
     Shown s(layout(
-        textbox(QStringLiteral("deptno"), 1, text) +
-        textbox(QStringLiteral("dname"), 1, text,
+        textbox(QStringLiteral("deptno"), 1, kTextField) +
+        textbox(QStringLiteral("dname"), 1, kTextField,
                 script(QStringLiteral("s"),
                        QStringLiteral("Dim log\nSub dname_1_Change\n"
                                       "  log = log & \"[\" & dname_1.Text & \"]\"\nEnd Sub")))));
@@ -138,7 +146,6 @@ TEST(DataLoad, EventsWithoutAProcedureStayQuietWhileTheOthersRunOnEveryLoad) {
 // a procedure that only ends like one, and for a procedure that a script defined earlier in
 // the same load.
 TEST(DataLoad, EventsFindTheProceduresAsTheyStandWhenTheyCome) {
-    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
     const QString code = QStringLiteral(
         "Dim log, defined\n"
         "Sub A_B_1_CHANGE\n"
@@ -150,8 +157,8 @@ TEST(DataLoad, EventsFindTheProceduresAsTheyStandWhenTheyCome) {
         "  End If\n"
         "End Sub\n"
         "Sub b_1_Change\n  log = log & \"[not a control]\"\nEnd Sub\n");
-    Shown s(layout(textbox(QStringLiteral("a_b"), 1, text) + textbox(QStringLiteral("c"), 1, text) +
-                   textbox(QStringLiteral("c"), 2, text, script(QStringLiteral("s"), code))));
+    Shown s(layout(textbox(QStringLiteral("a_b"), 1, kTextField) + textbox(QStringLiteral("c"), 1, kTextField) +
+                   textbox(QStringLiteral("c"), 2, kTextField, script(QStringLiteral("s"), code))));
     ASSERT_TRUE(s.started);
     auto data = s.doc().controls()->item(engine::kDataControl);
     const struct {
@@ -179,7 +186,6 @@ TEST(DataLoad, EventsFindTheProceduresAsTheyStandWhenTheyCome) {
 // takes layout controls away, renames one, adds one or gives the parser another collection
 // while that walk goes on changes what the load reaches, never what it has already read.
 TEST(DataLoad, ScriptsChangingTheLayoutDuringALoadLeaveNothingStale) {
-    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
     const QString code = QStringLiteral(
         "Dim old, armed\n"
         "Sub Fill\n  Dim i\n  For i = 1 To 20 : Layout.Controls(\"c_\" & i).Entity.Value = "
@@ -210,8 +216,8 @@ TEST(DataLoad, ScriptsChangingTheLayoutDuringALoadLeaveNothingStale) {
         "  End If\n"
         "End Sub\n");
     QString body;
-    for (int k = 1; k <= 20; ++k) body += textbox(QStringLiteral("c"), k, text);
-    body += textbox(QStringLiteral("e"), 19, text, script(QStringLiteral("s"), code));
+    for (int k = 1; k <= 20; ++k) body += textbox(QStringLiteral("c"), k, kTextField);
+    body += textbox(QStringLiteral("e"), 19, kTextField, script(QStringLiteral("s"), code));
     Shown s(layout(body));
     ASSERT_TRUE(s.started);
     auto& host = *s.doc().scriptControl();
@@ -249,18 +255,16 @@ TEST(DataLoad, ScriptsChangingTheLayoutDuringALoadLeaveNothingStale) {
 // filled (a_1 filled, b_1 not yet, d_1 empty), on later loads too, once the quiet fields are
 // known.
 TEST(DataLoad, ScriptsFindTheFieldsEmptiedInOrderWhileQuietFieldsWaitForTheirValues) {
-    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
     const QString code = QStringLiteral(
         "Dim log\n"
         "Sub ResetLog : log = \"\" : End Sub\n"
         "Sub c_1_Change\n"
         "  log = log & \"[\" & a_1.Value & \"|\" & b_1.Value & \"|\" & d_1.Text & \"]\"\n"
         "End Sub\n");
-    Shown s(layout(textbox(QStringLiteral("a"), 1, text) + textbox(QStringLiteral("b"), 1, text) +
-                   textbox(QStringLiteral("c"), 1, text, script(QStringLiteral("s"), code)) +
-                   textbox(QStringLiteral("d"), 1, text)));
+    Shown s(layout(textbox(QStringLiteral("a"), 1, kTextField) + textbox(QStringLiteral("b"), 1, kTextField) +
+                   textbox(QStringLiteral("c"), 1, kTextField, script(QStringLiteral("s"), code)) +
+                   textbox(QStringLiteral("d"), 1, kTextField)));
     ASSERT_TRUE(s.started);
-    auto data = s.doc().controls()->item(engine::kDataControl);
     const struct {
         QString row;
         QString log;
@@ -282,8 +286,7 @@ TEST(DataLoad, ScriptsFindTheFieldsEmptiedInOrderWhileQuietFieldsWaitForTheirVal
         // Running a procedure leaves the definitions as they are (a statement given as text
         // would change them, and with them what is known to be quiet).
         s.run(QStringLiteral("ResetLog"));
-        data->call(u"SetXML",
-                   {automation::Variant(QStringLiteral("<DEPT><EMP>%1</EMP></DEPT>").arg(row))});
+        loadRow(s, row);
         EXPECT_EQ(automation::toText(s.eval(QStringLiteral("log"))), expected);
         const char* fields[] = {"a_1", "b_1", "c_1", "d_1"};
         for (int i = 0; i < 4; ++i) {
@@ -299,20 +302,14 @@ TEST(DataLoad, ScriptsFindTheFieldsEmptiedInOrderWhileQuietFieldsWaitForTheirVal
 // their values, a field whose editor is up is emptied at once and shows the same, and each
 // field's record of changes holds Value once.
 TEST(DataLoad, QuietFieldsEndAsIfEmptiedFirst) {
-    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
-    Shown s(layout(textbox(QStringLiteral("a"), 1, text) + textbox(QStringLiteral("b"), 1, text) +
-                   textbox(QStringLiteral("c"), 1, text)));
+    Shown s(layout(textbox(QStringLiteral("a"), 1, kTextField) + textbox(QStringLiteral("b"), 1, kTextField) +
+                   textbox(QStringLiteral("c"), 1, kTextField)));
     ASSERT_TRUE(s.started);
-    auto data = s.doc().controls()->item(engine::kDataControl);
-    auto load = [&](const QString& row) {
-        data->call(u"SetXML",
-                   {automation::Variant(QStringLiteral("<DEPT><EMP>%1</EMP></DEPT>").arg(row))});
-    };
-    load(QStringLiteral("<a>1</a><b>1</b><c>1</c>"));
+    loadRow(s, QStringLiteral("<a>1</a><b>1</b><c>1</c>"));
     boxOf(s, QStringLiteral("b_1"))->editor();  // b_1's editor is up from here on
     for (const char* f : {"a_1", "b_1", "c_1"})
         s.doc().controls()->saveSettings(QString::fromLatin1(f));
-    load(QStringLiteral("<c>2</c><a>2</a>"));
+    loadRow(s, QStringLiteral("<c>2</c><a>2</a>"));
     const struct {
         const char* field;
         QString text;
@@ -332,7 +329,6 @@ TEST(DataLoad, QuietFieldsEndAsIfEmptiedFirst) {
 // emptied before the procedure runs, and the inner load empties and fills as a load always
 // did; the outer one then goes on with the rest of its document.
 TEST(DataLoad, ALoadStartedByAProcedureDuringALoadEmptiesAndFillsAsEver) {
-    const QString text = QStringLiteral("<fieldtype>text</fieldtype><size>20</size>");
     const QString code = QStringLiteral(
         "Dim log\n"
         "Sub ResetLog : log = \"\" : End Sub\n"
@@ -340,15 +336,13 @@ TEST(DataLoad, ALoadStartedByAProcedureDuringALoadEmptiesAndFillsAsEver) {
         "  log = log & \"[\" & a_1.Text & \"|\" & b_1.Text & \"|\" & c_1.Text & \"]\"\n"
         "  If b_1.Text = \"go\" Then yDataControl.SetXML \"<DEPT><EMP><a>inner</a></EMP></DEPT>\"\n"
         "End Sub\n");
-    Shown s(layout(textbox(QStringLiteral("a"), 1, text) +
-                   textbox(QStringLiteral("b"), 1, text, script(QStringLiteral("s"), code)) +
-                   textbox(QStringLiteral("c"), 1, text)));
+    Shown s(layout(textbox(QStringLiteral("a"), 1, kTextField) +
+                   textbox(QStringLiteral("b"), 1, kTextField, script(QStringLiteral("s"), code)) +
+                   textbox(QStringLiteral("c"), 1, kTextField)));
     ASSERT_TRUE(s.started);
-    auto data = s.doc().controls()->item(engine::kDataControl);
     auto load = [&](const QString& row) {
         s.run(QStringLiteral("ResetLog"));
-        data->call(u"SetXML", {automation::Variant(
-                                  QStringLiteral("<DEPT><EMP>%1</EMP></DEPT>").arg(row))});
+        loadRow(s, row);
     };
     load(QStringLiteral("<a>1</a><b>1</b><c>1</c>"));  // the quiet fields are known from here on
     load(QStringLiteral("<a>A</a><b>go</b><c>C</c>"));
